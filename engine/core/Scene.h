@@ -1,0 +1,81 @@
+// Scenes, the scene manager and the scene-wide queries, instantiation and destruction.
+#pragma once
+
+#include "engine/core/GameObject.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Scene {
+public:
+    explicit Scene(std::string name) : _name(std::move(name)) {}
+    const std::string& name() const { return _name; }
+    // Objects without a parent, in creation order.
+    std::vector<GameObject*> GetRootGameObjects() const;
+    // Every object, in creation order (pending destruction included until the frame ends).
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return _objects; }
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    friend class SceneRuntime;
+    std::string _name;
+    std::vector<std::unique_ptr<GameObject>> _objects;
+};
+
+class SceneManager {
+public:
+    using Builder = std::function<void(Scene&)>;
+    // A scene made by code. Scenes of assets come through the source below.
+    static void RegisterScene(const std::string& name, Builder builder);
+    // Fills a scene from data (the asset scene loader installs itself here); `exists` tells without building.
+    using Source = std::function<bool(const std::string& name, Scene& scene)>;
+    static void SetSceneSource(Source source, std::function<bool(const std::string&)> exists);
+    static bool SceneExists(const std::string& name);
+
+    // Switches at the end of this frame: the active scene's objects are destroyed, then the new scene
+    // is built. Returns false (and logs) when no scene has that name.
+    static bool LoadScene(const std::string& name);
+    // Builds the scene now, replacing the active one (start-up and tests; never from inside a frame).
+    static bool LoadSceneImmediate(const std::string& name);
+    static void ReloadActiveScene() { LoadScene(GetActiveScene()->name()); }
+    static Scene* GetActiveScene();
+    static bool IsLoadPending();
+    // Called after a new scene has been built (listeners such as the scene loader's fade).
+    static int AddSceneLoadedListener(std::function<void(Scene&)> listener);
+    static void RemoveSceneLoadedListener(int id);
+};
+
+// The object (a root) and its children survive scene loads.
+void DontDestroyOnLoad(GameObject* object);
+// Destruction takes effect at the end of the frame (or after `delay` scaled seconds); callbacks of the
+// current step still see the object.
+void Destroy(GameObject* object, float delay = 0);
+void Destroy(Component* component, float delay = 0);
+// Destroys at once, with OnDisable/OnDestroy (tools and tests; never while a frame iterates).
+void DestroyImmediate(GameObject* object);
+
+// All objects in creation order: the active scene, then the objects kept across loads.
+void ForEachSceneObject(const std::function<void(GameObject&)>& fn);
+
+// First component of the type on an active object, in creation order.
+template <class T>
+T* FindObjectOfType() {
+    T* found = nullptr;
+    ForEachSceneObject([&](GameObject& go) {
+        if (found || !go.activeInHierarchy() || go.IsDestroyPending()) return;
+        found = go.GetComponent<T>();
+    });
+    return found;
+}
+template <class T>
+std::vector<T*> FindObjectsOfType() {
+    std::vector<T*> out;
+    ForEachSceneObject([&](GameObject& go) {
+        if (!go.activeInHierarchy() || go.IsDestroyPending()) return;
+        for (T* t : go.GetComponents<T>()) out.push_back(t);
+    });
+    return out;
+}
