@@ -1,7 +1,9 @@
 // Everything of the engine core in one include.
 #pragma once
 
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

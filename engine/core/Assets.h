@@ -1,0 +1,96 @@
+// Shared read-only assets (templates, materials, sprites, clips, animator controllers) by path.
+// Each engine module registers a loader for its asset type; loads are cached by path.
+//
+//   Assets::RegisterLoader<Material>([](const std::string& path) { return LoadMaterialFile(path); });
+//   std::shared_ptr<Material> m = Assets::Load<Material>("materials/Floor");
+//
+// Paths are relative to assets/ and written without the file extension; each loader picks its own.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+// A per-type key that works for incomplete types (a template reference is declared before Template).
+using AssetTypeKey = const void*;
+template <class T>
+struct AssetTypeTag {
+    static constexpr char tag = 0;
+};
+template <class T>
+constexpr AssetTypeKey AssetTypeOf() {
+    return &AssetTypeTag<T>::tag;
+}
+
+class Assets {
+public:
+    template <class T>
+    using Loader = std::function<std::shared_ptr<T>(const std::string& path)>;
+
+    template <class T>
+    static void RegisterLoader(Loader<T> loader) {
+        Loaders()[AssetTypeOf<T>()] = [loader](const std::string& path) -> std::shared_ptr<void> { return loader(path); };
+    }
+
+    // The cached asset, or a fresh load; nothing when the loader is missing or fails (the loader logs).
+    template <class T>
+    static std::shared_ptr<T> Load(const std::string& path) {
+        return std::static_pointer_cast<T>(LoadErased(AssetTypeOf<T>(), path));
+    }
+
+    static bool HasLoader(AssetTypeKey type) { return Loaders().count(type) > 0; }
+    // Drops every cached asset (tests; a scene load keeps them).
+    static void ClearCache();
+
+private:
+    using ErasedLoader = std::function<std::shared_ptr<void>(const std::string&)>;
+    static std::map<AssetTypeKey, ErasedLoader>& Loaders();
+    static std::shared_ptr<void> LoadErased(AssetTypeKey type, const std::string& path);
+};
+
+// A reference to an asset by path, resolved on first use. Empty path: no asset.
+class AssetRefBase {
+public:
+    virtual ~AssetRefBase() = default;
+    const std::string& path() const { return _path; }
+    void SetPath(std::string path) {
+        _path = std::move(path);
+        _cached.reset();
+        _resolved = false;
+    }
+    bool empty() const { return _path.empty(); }
+    virtual AssetTypeKey type() const = 0;
+
+protected:
+    std::string _path;
+    mutable std::shared_ptr<void> _cached;
+    mutable bool _resolved = false;
+};
+
+template <class T>
+class AssetRef : public AssetRefBase {
+public:
+    AssetRef() = default;
+    AssetRef(std::string path) { SetPath(std::move(path)); }
+    AssetRef(std::shared_ptr<T> asset, std::string path = {}) {
+        _path = std::move(path);
+        _cached = std::move(asset);
+        _resolved = true;
+    }
+    AssetTypeKey type() const override { return AssetTypeOf<T>(); }
+    // The asset, loaded on first call; nullptr for an empty or broken reference.
+    T* get() const {
+        if (!_resolved) {
+            _resolved = true;
+            if (!_path.empty()) _cached = Assets::Load<T>(_path);
+        }
+        return static_cast<T*>(_cached.get());
+    }
+    std::shared_ptr<T> shared() const {
+        get();
+        return std::static_pointer_cast<T>(_cached);
+    }
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+};
