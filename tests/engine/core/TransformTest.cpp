@@ -1,0 +1,56 @@
+#include "support/Recorder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+void ExpectNear(const Vector3& a, const Vector3& b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+}  // namespace
+
+TEST_F(EngineTest, YawIsClockwiseSeenFromAbove) {
+    Transform* t = GameObject::Create("t")->transform();
+    t->SetEulerAngles({0, 90, 0});
+    ExpectNear(t->forward(), Vec3::right);
+    ExpectNear(t->right(), Vec3::back);
+    t->SetEulerAngles({0, 180, 0});
+    ExpectNear(t->forward(), Vec3::back);
+    EXPECT_NEAR(t->eulerAngles().y, 180.0f, 1e-3f);
+    // Pitch down tips forward towards -Y.
+    t->SetEulerAngles({30, 0, 0});
+    EXPECT_LT(t->forward().y, 0.0f);
+    EXPECT_NEAR(t->eulerAngles().x, 30.0f, 1e-3f);
+}
+
+TEST_F(EngineTest, SignedAngleSign) {
+    EXPECT_NEAR(VectorMath::SignedAngle(Vec3::forward, Vec3::right, Vec3::up), 90.0f, 1e-3f);
+    EXPECT_NEAR(VectorMath::SignedAngle(Vec3::forward, Vec3::left, Vec3::up), -90.0f, 1e-3f);
+    EXPECT_NEAR(VectorMath::SignedAngle(Vec3::forward, Vec3::back, Vec3::up), 180.0f, 1e-3f);  // zero dot counts as positive
+}
+
+TEST_F(EngineTest, HierarchyWorldAndLocal) {
+    Transform* parent = GameObject::Create("parent")->transform();
+    parent->SetPosition({10, 0, 0});
+    parent->SetEulerAngles({0, 90, 0});
+    parent->SetLocalScale({2, 2, 2});
+    Transform* child = GameObject::Create("child", parent)->transform();
+    child->SetLocalPosition({0, 0, 1});  // one unit along the parent's forward (+X), scaled by 2
+    ExpectNear(child->position(), {12, 0, 0});
+    ExpectNear(child->forward(), Vec3::right);
+
+    child->SetParent(nullptr, true);
+    ExpectNear(child->position(), {12, 0, 0});
+    ExpectNear(child->lossyScale(), {2, 2, 2});
+    child->SetParent(parent, false);
+    ExpectNear(child->localScale(), {2, 2, 2});
+
+    GameObject::Create("Gun", GameObject::Create("Body", parent)->transform());
+    ASSERT_NE(parent->Find("Body/Gun"), nullptr);
+    EXPECT_EQ(parent->Find("Body/Nope"), nullptr);
+
+    Transform* looker = GameObject::Create("looker")->transform();
+    looker->LookAt(Vector3(0, 0, -5));
+    ExpectNear(looker->forward(), Vec3::back);
+}
