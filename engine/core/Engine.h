@@ -30,6 +30,8 @@ public:
     virtual void OnComponentDestroyed(Component& /*component*/) {}
     // After a new scene has been built.
     virtual void OnSceneLoaded(Scene& /*scene*/) {}
+    // At the end of Engine::Reset, after every object is gone: drop per-run state (tests).
+    virtual void OnReset() {}
 };
 
 class Engine {
