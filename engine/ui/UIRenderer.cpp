@@ -45,6 +45,9 @@ struct Renderer {
     bool failed = false;
 };
 
+// Never reused, so a texture uploaded for a dead context is always uploaded again.
+uint64_t g_generations = 0;
+
 Renderer& R() {
     static Renderer r;
     return r;
@@ -137,6 +140,8 @@ void ReleaseUITexture(const UITexture& t) {
     t.glId = 0;
 }
 
+void ForgetUIContext() { R() = Renderer{}; }
+
 bool DrawUIBatch(const UIBatch& batch, Vector2 screen) {
     void* context = SDL_GL_GetCurrentContext();
     if (!context || screen.x <= 0 || screen.y <= 0) return false;
@@ -145,8 +150,7 @@ bool DrawUIBatch(const UIBatch& batch, Vector2 screen) {
         // A new context (first draw, or the platform recreated it): every GL object must be made again.
         r = Renderer{};
         r.context = context;
-        static uint64_t generations = 0;
-        r.generation = ++generations;
+        r.generation = ++g_generations;
         if (!Setup(r)) r.failed = true;
     }
     if (r.failed) return false;
