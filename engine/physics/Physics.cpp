@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/detail/PhysicsInternal.h"
+#include "engine/scene/ComponentRegistry.h"
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -136,6 +137,7 @@ struct ColliderRec {
     uint64_t version = 0;
     uint32_t revision = 0;
     uint64_t ownerEpoch = 0;
+    uint64_t movedAt = 0;  // trigger detection count when its Bullet pose or shape last changed
 };
 
 struct BodyRec {
@@ -157,6 +159,7 @@ struct BodyRec {
     btVector3 pinnedOrigin{0, 0, 0};
     bool movedByCode = false;  // a kinematic MovePosition/MoveRotation this step
     btTransform moveTarget = btTransform::getIdentity();
+    uint64_t movedAt = 0;  // as for colliders; dynamic bodies also count as moved while awake
 };
 
 using PairKey = std::pair<uint64_t, uint64_t>;
@@ -218,6 +221,7 @@ public:
         _colliders.clear();
         _bodies.clear();
         _graveyard.clear();
+        _reuseValid = false;
         GravityValue() = kDefaultGravity;
     }
 
@@ -356,6 +360,7 @@ public:
         // Not active: the step then leaves its bounding box alone until we move it.
         rec.object->forceActivationState(ISLAND_SLEEPING);
         rec.objectInWorld = true;
+        rec.movedAt = _detections;
     }
 
     void InsertById(std::vector<ColliderRec*>& list, ColliderRec* rec) {
@@ -408,6 +413,7 @@ public:
             rec.object->setWorldTransform(pose);
             rec.object->setInterpolationWorldTransform(pose);
             _world->updateSingleAabb(rec.object.get());
+            rec.movedAt = _detections;
             if (!trigger && wasPlaced && moved) WakeAround(*rec.object);
         } else {
             btTransform local = Frame(*owner).inverse() * Pose(g.center, g.rotation);
@@ -526,6 +532,7 @@ public:
         }
         b.inWorld = true;
         b.kinematic = kinematic;
+        b.movedAt = _detections;
         b.structureDirty = false;
         b.revision = rb->revision();
         b.version = rb->transform()->version();
@@ -545,6 +552,7 @@ public:
         if (!b.kinematic) b.body->activate(true);
         _world->updateSingleAabb(b.body.get());
         b.version = version;
+        b.movedAt = _detections;
     }
 
     void SyncScene() {
@@ -603,6 +611,7 @@ public:
                 body->activate(true);
             }
             _world->updateSingleAabb(body);
+            b.movedAt = _detections;
         }
         if (rb->_sleepRequest != 0 && !b.kinematic) {
             if (rb->_sleepRequest > 0) {
@@ -652,6 +661,7 @@ public:
             s->object->setInterpolationWorldTransform(pose);
             _world->updateSingleAabb(s->object.get());
             s->version = s->collider->transform()->version();
+            s->movedAt = _detections;
         }
     }
 
@@ -683,20 +693,34 @@ public:
 
     void DetectTriggers() {
         struct Probe : btCollisionWorld::ContactResultCallback {
+            PhysicsWorld* world;
             ColliderRec* trigger;
+            bool triggerStill;  // neither moved nor reshaped since the last detection
             std::map<PairKey, TriggerPair>* found;
             bool needsCollision(btBroadphaseProxy* proxy) const override {
                 auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
                 if (obj == trigger->object.get()) return false;
                 if (obj->getUserIndex() == kUserBody) {
                     auto* b = static_cast<const BodyRec*>(obj->getUserPointer());
-                    return b != trigger->owner && !b->solids.empty();
+                    if (b == trigger->owner || b->solids.empty()) return false;
+                    // Nothing moved on either side: last step's answer holds (resting bodies in a
+                    // trigger would otherwise cost a penetration test every step).
+                    if (triggerStill && world->Still(*b)) {
+                        for (ColliderRec* s : b->solids) world->KeepOverlap(trigger, s, *found);
+                        return false;
+                    }
+                    return true;
                 }
                 if (obj->getUserIndex() != kUserCollider) return false;
-                auto* other = static_cast<const ColliderRec*>(obj->getUserPointer());
+                auto* other = static_cast<ColliderRec*>(obj->getUserPointer());
                 if (other->owner && other->owner == trigger->owner) return false;
                 // The pair counts only when one of the two belongs to a body.
-                return trigger->owner || other->owner;
+                if (!trigger->owner && !other->owner) return false;
+                if (triggerStill && world->Still(*other)) {
+                    world->KeepOverlap(trigger, other, *found);
+                    return false;
+                }
+                return true;
             }
             btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                                      const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -710,14 +734,20 @@ public:
                 return 0;
             }
         };
+        ++_detections;
+        _reuseValid = _reuseValid && _epoch == _epochAtDetection;
+        _epochAtDetection = _epoch;
         std::map<PairKey, TriggerPair> found;
         for (auto& [id, rec] : _colliders) {
             if (!rec->placed || !rec->trigger || !rec->objectInWorld) continue;
             Probe probe;
+            probe.world = this;
             probe.trigger = rec.get();
+            probe.triggerStill = Still(*rec);
             probe.found = &found;
             _world->contactTest(rec->object.get(), probe);
         }
+        _reuseValid = true;
         for (auto it = _overlaps.begin(); it != _overlaps.end();) {
             if (found.count(it->first)) {
                 ++it;
@@ -731,6 +761,16 @@ public:
             _overlaps.emplace(key, pair);
             QueueTrigger(Event::Kind::TriggerEnter, key, pair, false);
         }
+    }
+
+    // Unchanged since the detection before this one, so an earlier answer about it still holds.
+    bool Still(const ColliderRec& rec) const { return _reuseValid && rec.movedAt + 1 < _detections; }
+    bool Still(const BodyRec& b) const {
+        return _reuseValid && b.movedAt + 1 < _detections && (b.kinematic || !b.body->isActive());
+    }
+    void KeepOverlap(ColliderRec* trigger, ColliderRec* other, std::map<PairKey, TriggerPair>& found) const {
+        auto key = KeyOf(trigger, other);
+        if (auto it = _overlaps.find(key); it != _overlaps.end()) found.emplace(key, it->second);
     }
 
     void QueueTrigger(Event::Kind kind, const PairKey& key, const TriggerPair& pair, bool removal) {
@@ -1029,6 +1069,9 @@ private:
     std::vector<std::unique_ptr<btCollisionShape>> _graveyard;
     uint64_t _nextId = 1;
     uint64_t _epoch = 1;
+    uint64_t _detections = 1;
+    uint64_t _epochAtDetection = 0;
+    bool _reuseValid = false;  // false until one full detection ran with the current bodies
 
     std::map<PairKey, TriggerPair> _overlaps;
     std::set<PairKey> _touching;
@@ -1210,7 +1253,17 @@ void Rigidbody::VisitFields(FieldVisitor& v) {
 
 // Physics ----------------------------------------------------------------------------------------------
 
-void Physics::Initialize() { PhysicsWorld::Get().EnsureWorld(); }
+void RegisterPhysicsComponents() {
+    ComponentRegistry::Register<Rigidbody>();
+    ComponentRegistry::Register<BoxCollider>();
+    ComponentRegistry::Register<SphereCollider>();
+    ComponentRegistry::Register<CapsuleCollider>();
+}
+
+void Physics::Initialize() {
+    RegisterPhysicsComponents();
+    PhysicsWorld::Get().EnsureWorld();
+}
 
 Vector3 Physics::gravity() { return GravityValue(); }
 
