@@ -160,6 +160,7 @@ struct BodyRec {
     bool movedByCode = false;  // a kinematic MovePosition/MoveRotation this step
     btTransform moveTarget = btTransform::getIdentity();
     uint64_t movedAt = 0;  // as for colliders; dynamic bodies also count as moved while awake
+    bool activeBeforeStep = false;
 };
 
 using PairKey = std::pair<uint64_t, uint64_t>;
@@ -623,6 +624,7 @@ public:
             }
         }
         rb->_sleepRequest = 0;
+        b.activeBeforeStep = body->isActive();
         b.pinnedOrigin = body->getWorldTransform().getOrigin();
         b.preVelocity = body->getLinearVelocity();
     }
@@ -636,7 +638,9 @@ public:
             b.movedByCode = false;
             t->SetPositionAndRotation(G(b.moveTarget.getOrigin()), G(b.moveTarget.getRotation()));
         } else {
-            if (!body->isActive()) return;
+            // A body that fell asleep in this step still moved in it.
+            if (!body->isActive() && !b.activeBeforeStep) return;
+            b.movedAt = _detections;
             const btVector3 linear = LinearFactor(b.rb->constraints());
             if (linear.x() == 0 || linear.y() == 0 || linear.z() == 0) {
                 // Solver corrections can still nudge a frozen axis; hold it exactly.
@@ -789,64 +793,84 @@ public:
     }
 
     void DetectCollisions() {
-        struct Contact {
-            ColliderRec* a;
-            ColliderRec* b;
-            std::vector<ContactPoint> points;  // seen from a
+        // First only which collider pairs touch (most of them rest and touched last step already);
+        // contact points are gathered for the new pairs alone.
+        struct Touch {
+            PairKey key;
+            int manifold;
         };
-        std::map<PairKey, Contact> now;
+        std::vector<Touch> touches;
         const int manifolds = _dispatcher->getNumManifolds();
+        auto dynamicBody = [](const btCollisionObject* o) { return o->getUserIndex() == kUserBody && !o->isStaticOrKinematicObject(); };
         for (int i = 0; i < manifolds; ++i) {
             btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
             const btCollisionObject* o0 = m->getBody0();
             const btCollisionObject* o1 = m->getBody1();
-            auto dynamicBody = [](const btCollisionObject* o) { return o->getUserIndex() == kUserBody && !o->isStaticOrKinematicObject(); };
             if (!dynamicBody(o0) && !dynamicBody(o1)) continue;
+            const size_t first = touches.size();
             for (int j = 0; j < m->getNumContacts(); ++j) {
                 const btManifoldPoint& pt = m->getContactPoint(j);
                 if (pt.getDistance() >= kContactSlop) continue;
                 ColliderRec* c0 = ColliderOf(o0, pt.m_index0);
                 ColliderRec* c1 = ColliderOf(o1, pt.m_index1);
                 if (!c0 || !c1 || c0 == c1 || c0->trigger || c1->trigger) continue;
-                auto key = KeyOf(c0, c1);
-                auto it = now.find(key);
-                if (it == now.end()) {
-                    Contact contact;
-                    contact.a = c0->id < c1->id ? c0 : c1;
-                    contact.b = c0->id < c1->id ? c1 : c0;
-                    it = now.emplace(key, std::move(contact)).first;
-                }
-                // Bullet's normal points from body 1 towards body 0.
-                const bool zeroIsA = it->second.a == c0;
-                ContactPoint cp;
-                cp.point = G((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-                cp.normal = G(zeroIsA ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB);
-                cp.separation = pt.getDistance();
-                cp.thisCollider = it->second.a->collider;
-                cp.otherCollider = it->second.b->collider;
-                it->second.points.push_back(cp);
+                PairKey key = KeyOf(c0, c1);
+                bool seen = false;
+                for (size_t k = first; k < touches.size() && !seen; ++k) seen = touches[k].key == key;
+                if (!seen) touches.push_back({key, i});
             }
         }
-        std::set<PairKey> touching;
-        for (auto& [key, contact] : now) {
-            touching.insert(key);
-            if (_touching.count(key)) continue;
+        std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
+            return x.key < y.key || (x.key == y.key && x.manifold < y.manifold);
+        });
+        std::vector<PairKey> touching;
+        touching.reserve(touches.size());
+        for (size_t t = 0; t < touches.size(); ++t) {
+            const PairKey key = touches[t].key;
+            if (!touching.empty() && touching.back() == key) continue;
+            touching.push_back(key);
+            if (std::binary_search(_touching.begin(), _touching.end(), key)) continue;
+            ColliderRec* a = nullptr;
+            ColliderRec* b = nullptr;
+            std::vector<ContactPoint> points;  // seen from a
+            for (size_t u = t; u < touches.size() && touches[u].key == key; ++u) {
+                btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(touches[u].manifold);
+                for (int j = 0; j < m->getNumContacts(); ++j) {
+                    const btManifoldPoint& pt = m->getContactPoint(j);
+                    if (pt.getDistance() >= kContactSlop) continue;
+                    ColliderRec* c0 = ColliderOf(m->getBody0(), pt.m_index0);
+                    ColliderRec* c1 = ColliderOf(m->getBody1(), pt.m_index1);
+                    if (!c0 || !c1 || KeyOf(c0, c1) != key) continue;
+                    const bool zeroIsA = c0->id < c1->id;
+                    a = zeroIsA ? c0 : c1;
+                    b = zeroIsA ? c1 : c0;
+                    // Bullet's normal points from body 1 towards body 0.
+                    ContactPoint cp;
+                    cp.point = G((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+                    cp.normal = G(zeroIsA ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB);
+                    cp.separation = pt.getDistance();
+                    cp.thisCollider = a->collider;
+                    cp.otherCollider = b->collider;
+                    points.push_back(cp);
+                }
+            }
+            if (!a || !b) continue;
             Event e;
             e.kind = Event::Kind::CollisionEnter;
             e.key = key;
-            e.a.Reset(contact.a->collider);
-            e.b.Reset(contact.b->collider);
-            const Vector3 va = PreVelocity(contact.a), vb = PreVelocity(contact.b);
-            e.forA.collider = contact.b->collider;
-            e.forA.gameObject = contact.b->collider->gameObject();
-            e.forA.rigidbody = BodyComponent(contact.b);
+            e.a.Reset(a->collider);
+            e.b.Reset(b->collider);
+            const Vector3 va = PreVelocity(a), vb = PreVelocity(b);
+            e.forA.collider = b->collider;
+            e.forA.gameObject = b->collider->gameObject();
+            e.forA.rigidbody = BodyComponent(b);
             e.forA.relativeVelocity = vb - va;
-            e.forA.contacts = contact.points;
-            e.forB.collider = contact.a->collider;
-            e.forB.gameObject = contact.a->collider->gameObject();
-            e.forB.rigidbody = BodyComponent(contact.a);
+            e.forB.collider = a->collider;
+            e.forB.gameObject = a->collider->gameObject();
+            e.forB.rigidbody = BodyComponent(a);
             e.forB.relativeVelocity = va - vb;
-            for (ContactPoint cp : contact.points) {
+            for (ContactPoint cp : points) {
+                e.forA.contacts.push_back(cp);
                 cp.normal = -cp.normal;
                 std::swap(cp.thisCollider, cp.otherCollider);
                 e.forB.contacts.push_back(cp);
@@ -873,8 +897,7 @@ public:
             if (!enterPending) QueueTrigger(Event::Kind::TriggerExit, it->first, it->second, true);
             it = _overlaps.erase(it);
         }
-        for (auto it = _touching.begin(); it != _touching.end();)
-            it = (it->first == rec->id || it->second == rec->id) ? _touching.erase(it) : std::next(it);
+        std::erase_if(_touching, [rec](const PairKey& k) { return k.first == rec->id || k.second == rec->id; });
     }
 
     void FlushIfIdle() {
@@ -1074,7 +1097,7 @@ private:
     bool _reuseValid = false;  // false until one full detection ran with the current bodies
 
     std::map<PairKey, TriggerPair> _overlaps;
-    std::set<PairKey> _touching;
+    std::vector<PairKey> _touching;  // sorted
     std::vector<Event> _events;
     bool _dispatching = false;
 };
