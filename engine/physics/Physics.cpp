@@ -223,6 +223,7 @@ public:
         _bodies.clear();
         _graveyard.clear();
         _reuseValid = false;
+        _sceneDirty = true;
         GravityValue() = kDefaultGravity;
     }
 
@@ -256,6 +257,7 @@ public:
         rec->id = _nextId++;
         c._record = rec.get();
         _colliders.emplace(rec->id, std::move(rec));
+        _sceneDirty = true;
     }
 
     void Unregister(Collider& c) {
@@ -265,6 +267,7 @@ public:
         Detach(*rec);
         c._record = nullptr;
         _colliders.erase(rec->id);
+        _sceneDirty = true;
         FlushIfIdle();
     }
 
@@ -277,6 +280,7 @@ public:
         r._record = rec.get();
         _bodies.emplace(rec->id, std::move(rec));
         ++_epoch;
+        _sceneDirty = true;
     }
 
     void Unregister(Rigidbody& r) {
@@ -299,6 +303,7 @@ public:
         r._record = nullptr;
         _bodies.erase(rec->id);
         ++_epoch;
+        _sceneDirty = true;
     }
 
     static BodyRec* BodyOf(const Rigidbody* rb) { return rb ? static_cast<BodyRec*>(rb->_record) : nullptr; }
@@ -558,10 +563,16 @@ public:
 
     void SyncScene() {
         if (!_world) return;
+        // Nothing registered, changed or moved since the last look: queries in a row cost nothing.
+        if (!_sceneDirty && Transform::LatestVersion() == _syncedAt) return;
         for (auto& [id, rec] : _colliders) SyncCollider(*rec);
         for (auto& [id, rec] : _bodies) SyncBody(*rec);
         _graveyard.clear();
+        _sceneDirty = false;
+        _syncedAt = Transform::LatestVersion();
     }
+
+    void MarkDirty() { _sceneDirty = true; }
 
     void ApplyPendingMotion(BodyRec& b) {
         Rigidbody* rb = b.rb;
@@ -1095,6 +1106,8 @@ private:
     uint64_t _detections = 1;
     uint64_t _epochAtDetection = 0;
     bool _reuseValid = false;  // false until one full detection ran with the current bodies
+    bool _sceneDirty = true;
+    uint64_t _syncedAt = 0;
 
     std::map<PairKey, TriggerPair> _overlaps;
     std::vector<PairKey> _touching;  // sorted
@@ -1107,6 +1120,9 @@ private:
 void physics_detail::RegisterCollider(Collider& collider) { PhysicsWorld::Get().Register(collider); }
 void physics_detail::UnregisterCollider(Collider& collider) {
     if (auto* world = PhysicsWorld::Existing()) world->Unregister(collider);
+}
+void physics_detail::ComponentChanged() {
+    if (auto* world = PhysicsWorld::Existing()) world->MarkDirty();
 }
 
 // Collider ---------------------------------------------------------------------------------------------
@@ -1122,6 +1138,11 @@ Transform* Collision::transform() const {
 }
 
 // Rigidbody --------------------------------------------------------------------------------------------
+
+void Rigidbody::Changed() {
+    ++_revision;
+    physics_detail::ComponentChanged();
+}
 
 void Rigidbody::OnEnable() { PhysicsWorld::Get().Register(*this); }
 void Rigidbody::OnDisable() {
