@@ -2,7 +2,9 @@
 //   PhysicsFrameMoving   every body is driven sideways each step (walkers, drops, thrown bombs), so none
 //                        sleeps and they keep bumping into each other and passing triggers;
 //   PhysicsFrameResting  the same room after everything has come to rest;
-//   PhysicsRaycast       one ray down through the moving room (includes taking over moved transforms).
+//   PhysicsRaycast       rays down through the moving room, nothing moved in between;
+//   PhysicsRaycastAfterMove  the same with one object moved by code before each ray, so every ray first
+//                        looks over the room's colliders and bodies for changes.
 #include "engine/core/Core.h"
 #include "engine/physics/Physics.h"
 
@@ -112,5 +114,20 @@ void PhysicsRaycast(benchmark::State& state) {
     Engine::Reset();
 }
 BENCHMARK(PhysicsRaycast)->Unit(benchmark::kMicrosecond);
+
+void PhysicsRaycastAfterMove(benchmark::State& state) {
+    BuildRoom(true);
+    Engine::Step(1.0f / 60.0f);
+    GameObject* zone = GameObject::Find("zone");
+    float x = 0;
+    for (auto _ : state) {
+        x = x > 1 ? 0 : x + 0.01f;
+        zone->transform()->SetPosition({x, 0.5f, 0});
+        auto hit = Physics::Raycast({0.3f, 5, 0.2f}, Vec3::down, 10);
+        benchmark::DoNotOptimize(hit);
+    }
+    Engine::Reset();
+}
+BENCHMARK(PhysicsRaycastAfterMove)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
