@@ -229,3 +229,34 @@ TEST_F(PhysicsTest, RestingBodyInATriggerStillSeesChangesOnEitherSide) {
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[2].substr(0, 16), "crate enter zone");
 }
+
+// A child collider that changes bodies while it stands in a trigger: the old body's object hears the
+// exit, the new one the enter; the overlap itself goes on, so the child and the trigger hear nothing.
+TEST_F(PhysicsTest, ColliderChangingBodiesMovesItsOverlapsAlong) {
+    GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, true);
+    Listen(zone);
+    GameObject* first = GameObject::Create("first");
+    first->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Listen(first);
+    GameObject* second = GameObject::Create("second");
+    second->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Listen(second);
+    GameObject* bomb = Box("bomb", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    bomb->transform()->SetParent(first->transform());
+    Listen(bomb);
+    StepOnce();
+    ASSERT_THAT(events, ElementsAre("zone enter bomb @1", "bomb enter zone @1", "first enter zone @1"));
+    events.clear();
+
+    bomb->transform()->SetParent(second->transform());
+    StepOnce();
+    EXPECT_THAT(events, ElementsAre("first exit zone @2", "second enter zone @2"));
+    events.clear();
+
+    Destroy(second->GetComponent<Rigidbody>());  // the bomb stays, static, and no body holds it now
+    StepOnce();
+    EXPECT_THAT(events, ElementsAre("second exit zone @3"));
+    events.clear();
+    StepOnce();  // static against static: the overlap no longer counts
+    EXPECT_THAT(events, ElementsAre("zone exit bomb @4", "bomb exit zone @4"));
+}
