@@ -101,7 +101,10 @@ public:
     static void SyncTransforms();
 };
 
-// Named layers, read from assets/layers.json (index 0 to 31 → name).
+// Named layers, read from assets/layers.json:
+//   { "layers": [ { "index": 0, "name": "Default" }, { "index": 8, "name": "Floor" }, ... ] }
+// A missing or damaged file is logged and the built-in names (Default 0, TransparentFX 1, Ignore Raycast 2,
+// Water 4, UI 5) are used; a bad entry is logged and skipped.
 class LayerMask {
 public:
     // -1 for a name that is not defined.
