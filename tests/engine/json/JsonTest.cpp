@@ -59,6 +59,7 @@ TEST(Json, WritesCompactInDeclarationOrderAndReadsBack) {
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, s);
     EXPECT_EQ(Json::Write(*back), kSampleText);
+    EXPECT_EQ(Json::Dump(Json::ToValue(s)), kSampleText);  // the document path agrees
 }
 
 TEST(Json, MissingWrongAndUnknownKeysKeepDefaults) {
@@ -91,6 +92,9 @@ TEST(Json, MissingWrongAndUnknownKeysKeepDefaults) {
         auto read = Json::Read<Sample>(c.text);
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(*read, c.expected);
+        Sample fromDocument;
+        ASSERT_TRUE(Json::FromValue(*Json::Parse(c.text), fromDocument));
+        EXPECT_EQ(fromDocument, c.expected);
     }
 }
 
