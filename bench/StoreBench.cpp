@@ -32,8 +32,11 @@ BENCHMARK(BM_SettingsCommittedSetInt);
 
 void BM_SettingsCommittedSetString(benchmark::State& state) {
     TempStore store;
-    const std::string player = R"({"Health":10,"MaxHealth":10,"SwordType":0,"PistolType":0,"BombsType":0,"WeaponColor":0})";
-    for (auto _ : state) benchmark::DoNotOptimize(SettingsStore::SetString("player-data", player));
+    // Two records in turn, so every write really changes the stored value.
+    const std::string players[2] = {R"({"Health":10,"MaxHealth":10,"SwordType":0,"PistolType":0,"BombsType":0,"WeaponColor":0})",
+                                    R"({"Health":7,"MaxHealth":10,"SwordType":1,"PistolType":0,"BombsType":0,"WeaponColor":0})"};
+    int i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(SettingsStore::SetString("player-data", players[++i & 1]));
 }
 BENCHMARK(BM_SettingsCommittedSetString);
 
