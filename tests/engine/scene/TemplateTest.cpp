@@ -346,6 +346,11 @@ TEST(ComponentRegistryTest, NamesCreateAndReport) {
     EXPECT_FALSE(ComponentRegistry::Register<TestWeapon>("TestMover"));  // a taken name
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(ComponentRegistry::Create("TestMover") != nullptr);
+
+    // Modules hand out (name, factory) lists; the class is learnt from the factory.
+    struct Listed : Component {};
+    EXPECT_TRUE(ComponentRegistry::Register("TestListed", [] { return std::unique_ptr<Component>(std::make_unique<Listed>()); }));
+    EXPECT_STREQ(ComponentRegistry::Create("TestListed")->TypeName(), "TestListed");
 }
 
 }  // namespace
