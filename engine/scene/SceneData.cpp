@@ -94,12 +94,12 @@ std::string SceneData::WriteObject(const GameObject& object) {
     std::vector<std::string> problems;
     Json j = SceneWriter::WriteObject(object, problems);
     for (auto& p : problems) Debug::LogWarning("SceneData: " + p);
-    return j.dump(2);
+    return FieldJson::Pretty(j);
 }
 
 std::string SceneData::WriteScene(const Scene& scene) {
     std::vector<std::string> problems;
     Json j = SceneWriter::WriteScene(scene, problems);
     for (auto& p : problems) Debug::LogWarning("SceneData: " + p);
-    return j.dump(2);
+    return FieldJson::Pretty(j);
 }

@@ -304,8 +304,8 @@ TEST_F(TemplateTest, WrittenObjectReadsBackAsTheSameTemplate) {
     GameObject* original = Instantiate(TemplateRef("templates/Enemy"));
     original->GetComponent<TestMover>()->Offset = {0.1f, -2, 3};
     std::string text = SceneData::WriteObject(*original);
-    EXPECT_NE(text.find("\"Offset\": [\n"), std::string::npos);
-    EXPECT_NE(text.find("0.1,"), std::string::npos);  // floats written short, not widened
+    // Floats written short, not widened; short lists on one line.
+    EXPECT_NE(text.find("\"Offset\": [0.1, -2.0, 3.0]"), std::string::npos) << text;
     auto reread = Template::Parse(text, "written.json");
     ASSERT_NE(reread, nullptr);
     GameObject* copy = Instantiate(reread.get());
