@@ -206,7 +206,12 @@ void Text::Populate(UIBatch& batch, const UIFrame& frame) {
     // The frame's rect already has the pivot at the origin; recover the pivot from it.
     UIRect r = frame.rect;
     Vector2 pivot{r.width > 0 ? -r.x / r.width : 0.5f, r.height > 0 ? -r.y / r.height : 0.5f};
-    TextLayout layout = f->Layout(text, fontSize, r.size(), pivot, alignment, wrap, lineSpacing);
+    LayoutCache& k = _cache;
+    if (k.font != f || k.text != text || k.fontSize != fontSize || k.lineSpacing != lineSpacing || k.size != r.size() ||
+        k.pivot != pivot || k.alignment != alignment || k.wrap != wrap) {
+        k = LayoutCache{f, text, fontSize, lineSpacing, r.size(), pivot, alignment, wrap,
+                        f->Layout(text, fontSize, r.size(), pivot, alignment, wrap, lineSpacing)};
+    }
     Color c = DrawColor();
-    for (const PlacedGlyph& g : layout.glyphs) AddRect(batch, frame, f->atlas(), g.min, g.max, g.uvMin, g.uvMax, c);
+    for (const PlacedGlyph& g : k.layout.glyphs) AddRect(batch, frame, f->atlas(), g.min, g.max, g.uvMin, g.uvMax, c);
 }

@@ -267,6 +267,17 @@ public:
 
 private:
     Font* ResolveFont() const;
+    // The last layout drawn, reused while text, font and rect stay the same (labels rarely change).
+    struct LayoutCache {
+        const Font* font = nullptr;
+        std::string text;
+        float fontSize = 0, lineSpacing = 0;
+        Vector2 size{-1, -1}, pivot{0, 0};
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        bool wrap = false;
+        TextLayout layout;
+    };
+    mutable LayoutCache _cache;
 };
 
 // -------------------------------------------------------------------------------- [pointer events]
