@@ -91,6 +91,7 @@ struct PlacedGlyph {
     bool fallback = false;   // drawn with the fallback glyph
     Vector2 min{0, 0}, max{0, 0};
     Vector2 uvMin{0, 0}, uvMax{0, 0};
+    std::optional<Color> color;  // from a <color> tag of rich text; the label's colour otherwise
 };
 
 struct TextLayout {
@@ -118,9 +119,11 @@ public:
     bool HasGlyph(uint32_t codepoint) const;
     int glyphCount() const;
     float bakedPixelSize() const;
-    // Lays out UTF-8 text in a rect of `size` canvas units with its pivot at `pivot` (0..1).
+    // Lays out UTF-8 text in a rect of `size` canvas units with its pivot at `pivot` (0..1). Rich text
+    // reads <color=#rrggbb[aa]>…</color> (or a colour name) and drops <b>, <i> and <size=…> tags, which
+    // this font has no faces for; anything else in angle brackets is shown as written.
     TextLayout Layout(std::string_view utf8, float fontSize, Vector2 size, Vector2 pivot, TextAnchor alignment, bool wrap,
-                      float lineSpacing = 1.0f) const;
+                      float lineSpacing = 1.0f, bool richText = false) const;
     UITexture* atlas() const;
 
     struct Impl;
@@ -258,6 +261,7 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;     // break lines at the rect's width
     float lineSpacing = 1;
+    bool richText = true;  // <color> tags (see Font::Layout)
 
     void VisitFields(FieldVisitor& v) override;
     void Populate(UIBatch& batch, const UIFrame& frame) override;
@@ -267,6 +271,17 @@ public:
 
 private:
     Font* ResolveFont() const;
+    // The last layout drawn, reused while text, font and rect stay the same (labels rarely change).
+    struct LayoutCache {
+        const Font* font = nullptr;
+        std::string text;
+        float fontSize = 0, lineSpacing = 0;
+        Vector2 size{-1, -1}, pivot{0, 0};
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        bool wrap = false, richText = false;
+        TextLayout layout;
+    };
+    mutable LayoutCache _cache;
 };
 
 // -------------------------------------------------------------------------------- [pointer events]
