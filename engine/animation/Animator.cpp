@@ -392,11 +392,8 @@ void Animator::SampleLayer(size_t layerIndex) {
     const float fade = rt.next >= 0 && rt.fadeDuration > 0 ? Mathf::Clamp01(rt.fadeTime / rt.fadeDuration) : 0.0f;
 
     // This layer's values: the current state's, cross-faded into the next state's where both animate.
-    struct Sample {
-        int binding;
-        float value[4];
-    };
-    std::vector<Sample> samples;
+    auto& samples = _samples;
+    samples.clear();
     auto take = [&](int stateIndex, float time, bool incoming) {
         const AnimatorState& s = layer.states[size_t(stateIndex)];
         const auto& bindings = _trackBinding[layerIndex][size_t(stateIndex)];

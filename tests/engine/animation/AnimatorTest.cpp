@@ -40,13 +40,7 @@ protected:
         static bool registered = false;
         if (!registered) {
             registered = true;
-            AnimationProperties::Register("tint", 4, [](GameObject& go) -> AnimationProperties::Setter {
-                Ref<Tint> tint(go.GetComponent<Tint>());
-                if (!tint) return {};
-                return [tint](const float* v) {
-                    if (tint) tint->color = Color(v[0], v[1], v[2], v[3]);
-                };
-            });
+            AnimationProperties::RegisterFor<Tint>("tint", 4, [](Tint& t, const float* v) { t.color = Color(v[0], v[1], v[2], v[3]); });
         }
     }
     void TearDown() override { Engine::Reset(); }
