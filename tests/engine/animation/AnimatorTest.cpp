@@ -57,6 +57,10 @@ protected:
         animator->SetController(controller);
         return animator;
     }
+    static void DestroyImmediateComponent(Component* c) {
+        Destroy(c);
+        Engine::Step(0);  // component destruction happens at the end of a frame
+    }
     static std::string State(Animator* a, int layer = 0) { return a->GetCurrentAnimatorStateInfo(layer).name; }
     float BodyY() const { return body->transform()->localPosition().y; }
 
@@ -258,6 +262,16 @@ TEST_F(AnimatorTest, ControllerAssetsLoadFromFilesAndBadOnesSayWhere) {
     EXPECT_EQ(capture.Count(LogLevel::Warning), 1);
     EXPECT_TRUE(capture.Contains("no child \"Leaf/Rubble\""));
     EXPECT_NEAR(leaf->transform()->localPosition().y, 1.2f, 0.04f);
+
+    // An object without the component a property needs is reported once too, and nothing breaks.
+    Animator* hero = MakeHero();
+    DestroyImmediateComponent(glow);
+    hero->SetTrigger("Hit");
+    capture.Clear();
+    Engine::RunSeconds(0.2f);
+    EXPECT_EQ(State(hero), "Hurt");
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(capture.Contains("\"Body/Glow\" has nothing to animate as \"tint\""));
 }
 
 TEST_F(AnimatorTest, LaterLayersOverrideByWeightAndLoopingExitTimesComeOncePerLoop) {
