@@ -504,6 +504,7 @@ void SceneRuntime::UnloadScene(Scene& scene) {
 void SceneRuntime::BuildScene(const std::string& name) {
     auto& st = S();
     UnloadScene(*st.active);
+    for (EngineSystem* system : std::vector<EngineSystem*>(st.systems)) system->OnSceneUnloaded();
     st.active = std::make_unique<Scene>(name);
     {
         Engine::ActivationBatch batch;
