@@ -254,8 +254,8 @@ private:
     void Warn(const std::string& key, const std::string& message) const;
 };
 
-// Registers the AnimatorController loader with Assets, the built-in properties and the animation
-// system with the engine. Idempotent; animators call it when they wake.
+// Registers the AnimatorController loader with Assets, Animator with the component registry, the
+// built-in properties and the animation system with the engine. Idempotent; animators call it when they wake.
 void InstallAnimation();
 
 using AnimationComponentFactory = std::function<std::unique_ptr<Component>()>;

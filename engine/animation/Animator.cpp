@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
+#include "engine/scene/ComponentRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +67,7 @@ void InstallAnimation() {
         return [target](const float* v) { target->SetActive(v[0] > 0.5f); };
     });
     Engine::AddSystem(&System());
+    ComponentRegistry::Register<Animator>();
 }
 
 void RegisterAnimationComponents(const std::function<void(const char* typeName, AnimationComponentFactory factory)>& add) {

@@ -1,5 +1,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/core/Core.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/Template.h"
 
 #include <gtest/gtest.h>
 
@@ -305,6 +307,21 @@ TEST_F(AnimatorTest, LaterLayersOverrideByWeightAndLoopingExitTimesComeOncePerLo
     EXPECT_EQ(State(a), "Bob");
     Engine::RunSeconds(0.2f);  // 1.6
     EXPECT_EQ(State(a), "Gone");
+}
+
+TEST_F(AnimatorTest, ATemplateSetsUpAnAnimatorFromItsFields) {
+    auto tmpl = Template::Parse(R"({"name": "Button", "components": [
+        {"type": "Animator", "controller": "animations/EngineTestPulse", "updateMode": 1, "speed": 2}]})",
+                                "templates/Button.json");
+    ASSERT_TRUE(tmpl);
+    GameObject* button = Instantiate(tmpl.get());
+    Animator* a = button->GetComponent<Animator>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->updateMode, AnimatorUpdateMode::UnscaledTime);
+    Time::SetTimeScale(0);  // a paused menu still animates
+    a->Play("ScaleIn", 0, 0);
+    Engine::Step(0.0625f);  // at speed 2: half of the 0.25 s state
+    EXPECT_NEAR(button->transform()->localScale().x, 0.5f, 1e-4);
 }
 
 }  // namespace
