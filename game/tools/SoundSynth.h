@@ -48,4 +48,33 @@ std::vector<uint8_t> EncodeWav(const std::vector<float>& samples, int sampleRate
 // Parses the effect list; on bad text or an unknown field returns nothing and sets `error`.
 std::optional<std::vector<Effect>> ParseEffects(const std::string& json, std::string& error);
 
+// --- music: a small note sequencer on the same voices ---
+
+// One instrument line: notes written as "C4/4 E4/8 r/8 C4+G4/2." (name + octave, or r for a rest;
+// /N is a 1/N note, a trailing dot lengthens it by half; chords joined with +; | between bars is ignored).
+struct Track {
+    Voice instrument;  // wave, envelope, volume, filter; pitch and timing come from the notes
+    std::string notes;
+    int transpose = 0;  // semitones
+};
+
+struct Song {
+    std::string name;
+    float bpm = 100;
+    bool loop = false;  // a looping clip wraps its tails around so the seam is silent
+    float gain = 1;
+    uint32_t seed = 1;
+    std::vector<Track> tracks;
+};
+
+// Frequency of a note name such as "A4" (440 Hz) or "C#3"; nothing for bad text.
+std::optional<float> NoteFrequency(const std::string& name);
+// Length of a track in beats; nothing (and `error`) for bad note text.
+std::optional<float> TrackBeats(const std::string& notes, std::string& error);
+// Renders the song; a looping song is exactly as long as its longest track.
+std::optional<std::vector<float>> RenderSong(const Song& song, std::string& error);
+std::optional<std::vector<Song>> ParseSongs(const std::string& json, std::string& error);
+// Halves the sample rate (music ships at 24 kHz to keep the clips small); a pair average is the filter.
+std::vector<float> Downsample2(const std::vector<float>& samples);
+
 }  // namespace SoundSynth

@@ -9,6 +9,20 @@
 
 using namespace SoundSynth;
 
+namespace {
+// Largest difference of two 16-bit WAVs of the same size, in steps: float rounding may differ by a step
+// between optimised and debug builds, a real change of the data moves far more.
+int WorstSampleDifference(const std::vector<uint8_t>& expected, const std::string& committed) {
+    int worst = 0;
+    for (size_t i = 44; i + 1 < expected.size(); i += 2) {
+        int a = static_cast<int16_t>(expected[i] | expected[i + 1] << 8);
+        int b = static_cast<int16_t>(static_cast<uint8_t>(committed[i]) | static_cast<uint8_t>(committed[i + 1]) << 8);
+        worst = std::max(worst, std::abs(a - b));
+    }
+    return worst;
+}
+}  // namespace
+
 TEST(SoundSynthTest, RenderIsDeterministicBoundedAndClickFree) {
     Effect e;
     e.seed = 7;
@@ -75,12 +89,69 @@ TEST(SoundSynthTest, CommittedEffectsMatchTheirData) {
         auto committed = Resources::ReadFile(Resources::AssetPath("sounds/effects/" + effect.name + ".wav"));
         ASSERT_TRUE(committed) << effect.name << ".wav is missing: run build/SoundSynth";
         ASSERT_EQ(committed->size(), expected.size()) << effect.name;
-        int worst = 0;
-        for (size_t i = 44; i + 1 < expected.size(); i += 2) {
-            int a = static_cast<int16_t>(expected[i] | expected[i + 1] << 8);
-            int b = static_cast<int16_t>(static_cast<uint8_t>((*committed)[i]) | static_cast<uint8_t>((*committed)[i + 1]) << 8);
-            worst = std::max(worst, std::abs(a - b));
-        }
+        int worst = WorstSampleDifference(expected, *committed);
         EXPECT_LE(worst, 2) << effect.name << ".wav is out of date: run build/SoundSynth";
+    }
+}
+
+TEST(SoundSynthTest, NotesAndTrackLengths) {
+    struct Case {
+        const char* note;
+        float hz;
+    };
+    for (auto c : {Case{"A4", 440.0f}, Case{"A3", 220.0f}, Case{"C4", 261.63f}, Case{"C#4", 277.18f}, Case{"Bb3", 233.08f}})
+        EXPECT_NEAR(*NoteFrequency(c.note), c.hz, 0.01f) << c.note;
+    for (const char* bad : {"H4", "A", "A9", "C#", "a4"}) EXPECT_FALSE(NoteFrequency(bad)) << bad;
+
+    std::string error;
+    EXPECT_FLOAT_EQ(*TrackBeats("C4/4 r/8 E4+G4/8 | C4/2.", error), 1 + 0.5f + 0.5f + 3);
+    EXPECT_FALSE(TrackBeats("C4", error));
+    EXPECT_FALSE(TrackBeats("C4/0", error));
+    EXPECT_FALSE(TrackBeats("X4/4", error));
+}
+
+TEST(SoundSynthTest, LoopsWrapTheirTailsAndMustAgreeInLength) {
+    Song song;
+    song.name = "loop";
+    song.bpm = 120;
+    song.loop = true;
+    Track t;
+    t.instrument.wave = Wave::Sine;
+    t.instrument.release = 0.3f;  // rings past the end of the last note
+    t.notes = "A4/4 r/4 r/4 A4/4";
+    song.tracks = {t};
+    std::string error;
+    auto samples = RenderSong(song, error);
+    ASSERT_TRUE(samples) << error;
+    EXPECT_EQ(samples->size(), static_cast<size_t>(2.0f * kSampleRate));  // 4 beats at 120 bpm
+    // The last note's release was folded onto the start, so the seam is continuous.
+    EXPECT_LT(std::fabs(samples->back() - samples->front()), 0.05f);
+    float early = 0;
+    for (size_t i = 0; i < 2000; ++i) early = std::max(early, std::fabs((*samples)[i]));
+    EXPECT_GT(early, 0.01f);
+
+    Track shorter = t;
+    shorter.notes = "A4/4";
+    song.tracks.push_back(shorter);
+    EXPECT_FALSE(RenderSong(song, error));
+    EXPECT_NE(error.find("track 1"), std::string::npos) << error;
+}
+
+TEST(SoundSynthTest, CommittedMusicMatchesItsData) {
+    auto text = Resources::ReadFile(Resources::AssetPath("sounds/music.json"));
+    ASSERT_TRUE(text);
+    std::string error;
+    auto songs = ParseSongs(*text, error);
+    ASSERT_TRUE(songs) << error;
+    EXPECT_EQ(songs->size(), 14u);  // seven groups, each an opening and a looping main clip
+    for (const auto& song : *songs) {
+        auto samples = RenderSong(song, error);
+        ASSERT_TRUE(samples) << error;
+        auto expected = EncodeWav(Downsample2(*samples), kSampleRate / 2);
+        auto committed = Resources::ReadFile(Resources::AssetPath("sounds/music/" + song.name + ".wav"));
+        ASSERT_TRUE(committed) << song.name << ".wav is missing: run build/SoundSynth";
+        ASSERT_EQ(committed->size(), expected.size()) << song.name << ".wav is out of date: run build/SoundSynth";
+        int worst = WorstSampleDifference(expected, *committed);
+        EXPECT_LE(worst, 2) << song.name << ".wav is out of date: run build/SoundSynth";
     }
 }
