@@ -51,6 +51,23 @@ const std::set<Type> Activatables = {Type::LogicMachine1,
                                      Type::ShootingRangeTargetSpawner2,
                                      Type::ShootingRangeTargetSpawner3};
 const std::set<Type> LogicMachines = {Type::LogicMachine1, Type::LogicMachine2, Type::LogicMachine3};
+// Cells the player cannot walk over: walls, holes, props, stations and machines. Enemies, keys, grass,
+// floor pieces, bridges, lifts, columns (they flip) and the ball (it rolls) do not count.
+bool Blocks(Type t) {
+    static const std::set<Type> blocking = {
+        Type::LowBlock, Type::LowBlockWide, Type::BlockCenter, Type::BlockCorner, Type::BlockSide, Type::FloorHole, Type::Box,
+        Type::BoxWithHealth, Type::Shelf, Type::ShelfWide, Type::Cola, Type::Hologram, Type::TreeSmall, Type::Turret, Type::Laser,
+        Type::Teleport, Type::Workbench, Type::BombShop, Type::MedicineShop, Type::HeartsShop, Type::FishFeedShop, Type::Heal,
+        Type::Aquarium, Type::ElectricGenerator, Type::ElectricGeneratorWithoutTerminal, Type::MapTable, Type::FinalBossComputer,
+        Type::Stairs, Type::LogicMachine1, Type::LogicMachine2, Type::LogicMachine3, Type::LevelButton1, Type::LevelButton2,
+        Type::LevelButton3, Type::LevelButtonOnHighBlock, Type::LevelButtonUnhided, Type::ShootingRangeTerminal,
+        Type::ShootingRangeTable, Type::ShootingRangeTableShort, Type::ShootingRangeTargetSpawner1, Type::ShootingRangeTargetSpawner2,
+        Type::ShootingRangeTargetSpawner3, Type::ShootingRangeTargetSpawnerShort, Type::InfoTerminal1, Type::InfoTerminal2,
+        Type::InfoTerminal3, Type::InfoTerminal4, Type::InfoTerminal5, Type::InfoTerminal6, Type::InfoTerminalHintGoBack,
+        Type::InfoTerminalRateUs, Type::InfoTerminalWeaponColorChangerMain, Type::InfoTerminalWeaponColorChanger1,
+        Type::InfoTerminalWeaponColorChanger2, Type::InfoTerminalWeaponColorChanger3};
+    return blocking.count(t) > 0 || LevelCell::IsChest(t);
+}
 
 std::string Name(Type type) {
     std::string_view name = LevelObjectTypeName(type);
@@ -334,6 +351,8 @@ private:
             room.doors.emplace(door.direction, door);
         }
 
+        CheckDoorPlaces(room);
+
         const bool killable = room.Count(KillableEnemies) > 0;
         if (room.HasLock(DoorStatus::EnemiesLocked) && !killable) {
             Report(n, "locks doors until its enemies are dead, but holds no enemy that can be killed");
@@ -356,6 +375,49 @@ private:
             if (level.hideActiveObjects) activatable += HiddenCells(room);
             if (activatable > 1) {
                 Report(n, "has buttons and " + std::to_string(activatable) + " activatable objects; a button reaches only the first one");
+            }
+        }
+    }
+
+    // The cell inside a door opening, where an entering player is put.
+    static Vector2Int DoorCell(const LevelData& level, Direction side) {
+        const int w = level.width, h = level.Height();
+        switch (side) {
+            case Direction::Up: return {level.SizeType == LevelSizeType::WideB ? w / 2 + (w / 2 - 1) / 2 : (w - 1) / 2, h - 1};
+            case Direction::Down: return {level.SizeType == LevelSizeType::WideB ? (w / 2 - 1) / 2 : (w - 1) / 2, 0};
+            case Direction::Right: return {w - 1, (h - 1) / 2};
+            default: return {0, (h - 1) / 2};
+        }
+    }
+
+    // Players enter on the door cells, and every door must be reachable from every other on foot.
+    void CheckDoorPlaces(const Room& room) {
+        const LevelData& level = room.level;
+        const Vector2Int size = Dimensions(level.SizeType);
+        if (level.width != size.x || level.Height() != size.y || room.doors.empty()) return;
+        auto blocked = [&](Vector2Int c) { return Blocks(level.CellAt(c.x, c.y).type); };
+        std::vector<std::pair<Direction, Vector2Int>> entries;
+        for (const auto& [side, door] : room.doors) {
+            Vector2Int c = DoorCell(level, side);
+            if (blocked(c)) {
+                Report(room.number, "the " + Name(side) + " door opens onto " + Name(level.CellAt(c.x, c.y).type) + " at " + Place(c) + ", where entering players stand");
+            }
+            entries.emplace_back(side, c);
+        }
+        std::set<std::pair<int, int>> seen = {{entries[0].second.x, entries[0].second.y}};
+        std::vector<Vector2Int> todo = {entries[0].second};
+        while (!todo.empty()) {
+            Vector2Int c = todo.back();
+            todo.pop_back();
+            for (Vector2Int step : {Vector2Int{1, 0}, Vector2Int{-1, 0}, Vector2Int{0, 1}, Vector2Int{0, -1}}) {
+                Vector2Int next = c + step;
+                if (next.x < 0 || next.y < 0 || next.x >= size.x || next.y >= size.y || blocked(next)) continue;
+                if (seen.insert({next.x, next.y}).second) todo.push_back(next);
+            }
+        }
+        for (size_t i = 1; i < entries.size(); ++i) {
+            if (!seen.count({entries[i].second.x, entries[i].second.y})) {
+                Report(room.number, "no way on foot leads from the " + Name(entries[0].first) + " door to the " + Name(entries[i].first) + " door");
             }
         }
     }
