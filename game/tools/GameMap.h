@@ -2,9 +2,9 @@
 // level files. Written by the world map builder as Resources/gamemap.json, read as the resource "gamemap".
 #pragma once
 
-#include "game/persistence/PersistenceTypes.h"
-
 #include <vector>
+
+#include "game/persistence/PersistenceTypes.h"
 
 struct GameMap {
     static constexpr int PlacesCount = 96;  // entry of place (x, y) is x * 8 + y

@@ -1,10 +1,10 @@
 // Rewrites Resources/gamemap.json from the level files. Usage: GameMapBuilder [data root]
-#include "engine/core/Resources.h"
-#include "game/tools/GameMapJSONBuilder.h"
-
 #include <cstdio>
 #include <optional>
 #include <string>
+
+#include "engine/core/Resources.h"
+#include "game/tools/GameMapJSONBuilder.h"
 
 int main(int argc, char** argv) {
     if (argc > 1) Resources::SetDataRoot(argv[1]);

@@ -1,12 +1,12 @@
 #include "game/tools/GameMapJSONBuilder.h"
 
+#include <fstream>
+
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/json/Json.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/LevelLoader.h"
-
-#include <fstream>
 
 GameMap GameMapJSONBuilder::BuildMap(const LevelSource& load) {
     const WorldGrid grid = GameData::GetWorldGrid();
@@ -24,7 +24,9 @@ GameMap GameMapJSONBuilder::BuildMap(const LevelSource& load) {
             // A two-place room draws fixed doorways on both of its places, whatever its doors are. Its
             // second place must lie inside the grid (no tall room on row 0, no wide room on column 11).
             switch (level->SizeType) {
-                case LevelSizeType::Default: map.transitions[i] = doors; break;
+                case LevelSizeType::Default:
+                    map.transitions[i] = doors;
+                    break;
                 case LevelSizeType::HightA:
                     map.transitions[i] = Direction::None;
                     map.emptySides[i] = Direction::Down;
@@ -42,7 +44,8 @@ GameMap GameMapJSONBuilder::BuildMap(const LevelSource& load) {
                     map.themes[i + 8] = level->theme;
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
         }
     }

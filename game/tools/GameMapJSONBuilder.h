@@ -2,14 +2,14 @@
 // description (GameMap) that the map menu draws. A development tool; the game never runs it.
 #pragma once
 
-#include "engine/core/Component.h"
-#include "game/persistence/PersistenceTypes.h"
-#include "game/tools/GameMap.h"
-
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "engine/core/Component.h"
+#include "game/persistence/PersistenceTypes.h"
+#include "game/tools/GameMap.h"
 
 class GameMapJSONBuilder : public Component {
 public:

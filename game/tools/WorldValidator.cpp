@@ -3,18 +3,17 @@
 // special doors, the rooms with fixed contents, and reachability from the start room.
 #include "game/tools/WorldValidator.h"
 
+#include <algorithm>
+#include <array>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+
 #include "engine/core/Resources.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/LevelLoader.h"
 #include "game/persistence/LevelObjects.h"
 #include "game/persistence/WorldData.h"
-
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
-#include <array>
-#include <map>
-#include <set>
 
 namespace {
 
@@ -28,10 +27,12 @@ const std::set<int> BossRooms = {17, 20, 22, 55, 69, 73, 78};
 const std::set<Type> Bosses = {Type::Boss1, Type::Boss2, Type::Boss3, Type::Boss4, Type::Boss5, Type::Boss6, Type::Boss7};
 // Enemies that carry health, so that killing them opens enemy-locked doors. Saws, turrets and lasers
 // are left out: a room must not depend on them to open.
-const std::set<Type> KillableEnemies = {Type::EnemyMelee,   Type::EnemyMoveLineAndShot, Type::EnemyMeleeJump,
-                                        Type::EnemyFlying,  Type::Boss1,                Type::Boss2,
-                                        Type::Boss3,        Type::Boss4,                Type::Boss5,
-                                        Type::Boss6,        Type::Boss7,                Type::BossFinal};
+const std::set<Type> KillableEnemies = {Type::EnemyMelee,     Type::EnemyMoveLineAndShot,
+                                        Type::EnemyMeleeJump, Type::EnemyFlying,
+                                        Type::Boss1,          Type::Boss2,
+                                        Type::Boss3,          Type::Boss4,
+                                        Type::Boss5,          Type::Boss6,
+                                        Type::Boss7,          Type::BossFinal};
 // Buttons that send their number to the room's activatable object, or open the room when there is none.
 const std::set<Type> LevelButtons = {Type::LevelButton1, Type::LevelButton2, Type::LevelButton3, Type::LevelButtonOnHighBlock};
 const std::set<Type> HideableButtons = {Type::LevelButton1, Type::LevelButton2, Type::LevelButton3};
@@ -54,18 +55,61 @@ const std::set<Type> LogicMachines = {Type::LogicMachine1, Type::LogicMachine2, 
 // Cells the player cannot walk over: walls, holes, props, stations and machines. Enemies, keys, grass,
 // floor pieces, bridges, lifts, columns (they flip) and the ball (it rolls) do not count.
 bool Blocks(Type t) {
-    static const std::set<Type> blocking = {
-        Type::LowBlock, Type::LowBlockWide, Type::BlockCenter, Type::BlockCorner, Type::BlockSide, Type::FloorHole, Type::Box,
-        Type::BoxWithHealth, Type::Shelf, Type::ShelfWide, Type::Cola, Type::Hologram, Type::TreeSmall, Type::Turret, Type::Laser,
-        Type::Teleport, Type::Workbench, Type::BombShop, Type::MedicineShop, Type::HeartsShop, Type::FishFeedShop, Type::Heal,
-        Type::Aquarium, Type::ElectricGenerator, Type::ElectricGeneratorWithoutTerminal, Type::MapTable, Type::FinalBossComputer,
-        Type::Stairs, Type::LogicMachine1, Type::LogicMachine2, Type::LogicMachine3, Type::LevelButton1, Type::LevelButton2,
-        Type::LevelButton3, Type::LevelButtonOnHighBlock, Type::LevelButtonUnhided, Type::ShootingRangeTerminal,
-        Type::ShootingRangeTable, Type::ShootingRangeTableShort, Type::ShootingRangeTargetSpawner1, Type::ShootingRangeTargetSpawner2,
-        Type::ShootingRangeTargetSpawner3, Type::ShootingRangeTargetSpawnerShort, Type::InfoTerminal1, Type::InfoTerminal2,
-        Type::InfoTerminal3, Type::InfoTerminal4, Type::InfoTerminal5, Type::InfoTerminal6, Type::InfoTerminalHintGoBack,
-        Type::InfoTerminalRateUs, Type::InfoTerminalWeaponColorChangerMain, Type::InfoTerminalWeaponColorChanger1,
-        Type::InfoTerminalWeaponColorChanger2, Type::InfoTerminalWeaponColorChanger3};
+    static const std::set<Type> blocking = {Type::LowBlock,
+                                            Type::LowBlockWide,
+                                            Type::BlockCenter,
+                                            Type::BlockCorner,
+                                            Type::BlockSide,
+                                            Type::FloorHole,
+                                            Type::Box,
+                                            Type::BoxWithHealth,
+                                            Type::Shelf,
+                                            Type::ShelfWide,
+                                            Type::Cola,
+                                            Type::Hologram,
+                                            Type::TreeSmall,
+                                            Type::Turret,
+                                            Type::Laser,
+                                            Type::Teleport,
+                                            Type::Workbench,
+                                            Type::BombShop,
+                                            Type::MedicineShop,
+                                            Type::HeartsShop,
+                                            Type::FishFeedShop,
+                                            Type::Heal,
+                                            Type::Aquarium,
+                                            Type::ElectricGenerator,
+                                            Type::ElectricGeneratorWithoutTerminal,
+                                            Type::MapTable,
+                                            Type::FinalBossComputer,
+                                            Type::Stairs,
+                                            Type::LogicMachine1,
+                                            Type::LogicMachine2,
+                                            Type::LogicMachine3,
+                                            Type::LevelButton1,
+                                            Type::LevelButton2,
+                                            Type::LevelButton3,
+                                            Type::LevelButtonOnHighBlock,
+                                            Type::LevelButtonUnhided,
+                                            Type::ShootingRangeTerminal,
+                                            Type::ShootingRangeTable,
+                                            Type::ShootingRangeTableShort,
+                                            Type::ShootingRangeTargetSpawner1,
+                                            Type::ShootingRangeTargetSpawner2,
+                                            Type::ShootingRangeTargetSpawner3,
+                                            Type::ShootingRangeTargetSpawnerShort,
+                                            Type::InfoTerminal1,
+                                            Type::InfoTerminal2,
+                                            Type::InfoTerminal3,
+                                            Type::InfoTerminal4,
+                                            Type::InfoTerminal5,
+                                            Type::InfoTerminal6,
+                                            Type::InfoTerminalHintGoBack,
+                                            Type::InfoTerminalRateUs,
+                                            Type::InfoTerminalWeaponColorChangerMain,
+                                            Type::InfoTerminalWeaponColorChanger1,
+                                            Type::InfoTerminalWeaponColorChanger2,
+                                            Type::InfoTerminalWeaponColorChanger3};
     return blocking.count(t) > 0 || LevelCell::IsChest(t);
 }
 
@@ -76,26 +120,36 @@ std::string Name(Type type) {
 
 std::string Name(Direction d) {
     switch (d) {
-        case Direction::Up: return "Up";
-        case Direction::Right: return "Right";
-        case Direction::Down: return "Down";
-        case Direction::Left: return "Left";
-        default: return "direction " + std::to_string(static_cast<int>(d));
+        case Direction::Up:
+            return "Up";
+        case Direction::Right:
+            return "Right";
+        case Direction::Down:
+            return "Down";
+        case Direction::Left:
+            return "Left";
+        default:
+            return "direction " + std::to_string(static_cast<int>(d));
     }
 }
 
 std::string Name(DoorStatus s) {
-    static const std::array<const char*, 7> names = {"Opened", "EnemiesLocked", "RoomLocked", "LockedSilver", "BombLocked", "LockedGold", "Hidden"};
+    static const std::array<const char*, 7> names = {"Opened",     "EnemiesLocked", "RoomLocked", "LockedSilver",
+                                                     "BombLocked", "LockedGold",    "Hidden"};
     int i = static_cast<int>(s);
     return i >= 0 && i < 7 ? names[static_cast<size_t>(i)] : "status " + std::to_string(i);
 }
 
 std::string Name(LevelSizeType s) {
     switch (s) {
-        case LevelSizeType::Default: return "Default";
-        case LevelSizeType::HightA: return "HightA";
-        case LevelSizeType::WideA: return "WideA";
-        case LevelSizeType::WideB: return "WideB";
+        case LevelSizeType::Default:
+            return "Default";
+        case LevelSizeType::HightA:
+            return "HightA";
+        case LevelSizeType::WideA:
+            return "WideA";
+        case LevelSizeType::WideB:
+            return "WideB";
     }
     return "size type " + std::to_string(static_cast<int>(s));
 }
@@ -104,21 +158,29 @@ std::string Place(Vector2Int p) { return "(" + std::to_string(p.x) + ", " + std:
 
 Direction Opposite(Direction d) {
     switch (d) {
-        case Direction::Up: return Direction::Down;
-        case Direction::Down: return Direction::Up;
-        case Direction::Right: return Direction::Left;
-        case Direction::Left: return Direction::Right;
-        default: return Direction::None;
+        case Direction::Up:
+            return Direction::Down;
+        case Direction::Down:
+            return Direction::Up;
+        case Direction::Right:
+            return Direction::Left;
+        case Direction::Left:
+            return Direction::Right;
+        default:
+            return Direction::None;
     }
 }
 
 // The cells across and along a room of each size type.
 Vector2Int Dimensions(LevelSizeType size) {
     switch (size) {
-        case LevelSizeType::HightA: return {11, 14};
+        case LevelSizeType::HightA:
+            return {11, 14};
         case LevelSizeType::WideA:
-        case LevelSizeType::WideB: return {22, 7};
-        default: return {11, 7};
+        case LevelSizeType::WideB:
+            return {22, 7};
+        default:
+            return {11, 7};
     }
 }
 
@@ -126,20 +188,28 @@ Vector2Int Dimensions(LevelSizeType size) {
 bool BuildsSide(LevelSizeType size, Direction side) {
     switch (size) {
         case LevelSizeType::HightA:
-        case LevelSizeType::WideB: return side == Direction::Up || side == Direction::Down;
-        case LevelSizeType::WideA: return side == Direction::Right || side == Direction::Left;
-        default: return true;
+        case LevelSizeType::WideB:
+            return side == Direction::Up || side == Direction::Down;
+        case LevelSizeType::WideA:
+            return side == Direction::Right || side == Direction::Left;
+        default:
+            return true;
     }
 }
 
 // Where a door leads, relative to the room's own place.
 Vector2Int DoorOffset(LevelSizeType size, Direction side) {
     switch (side) {
-        case Direction::Up: return size == LevelSizeType::WideB ? Vector2Int{1, 1} : Vector2Int{0, 1};
-        case Direction::Right: return size == LevelSizeType::WideA ? Vector2Int{2, 0} : Vector2Int{1, 0};
-        case Direction::Down: return size == LevelSizeType::HightA ? Vector2Int{0, -2} : Vector2Int{0, -1};
-        case Direction::Left: return {-1, 0};
-        default: return {0, 0};
+        case Direction::Up:
+            return size == LevelSizeType::WideB ? Vector2Int{1, 1} : Vector2Int{0, 1};
+        case Direction::Right:
+            return size == LevelSizeType::WideA ? Vector2Int{2, 0} : Vector2Int{1, 0};
+        case Direction::Down:
+            return size == LevelSizeType::HightA ? Vector2Int{0, -2} : Vector2Int{0, -1};
+        case Direction::Left:
+            return {-1, 0};
+        default:
+            return {0, 0};
     }
 }
 
@@ -186,7 +256,9 @@ struct Passage {
 class Checker {
 public:
     Checker(const WorldValidator::LevelTextSource& levels, const WorldValidator::TemplateCheck& hasTemplate)
-        : _levels(levels), _hasTemplate(hasTemplate), _grid(GameData::GetWorldGrid()),
+        : _levels(levels),
+          _hasTemplate(hasTemplate),
+          _grid(GameData::GetWorldGrid()),
           _specialDoors(WorldData::CreateNewWorld().specialDoors) {}
 
     std::vector<WorldProblem> Run() {
@@ -258,14 +330,16 @@ private:
         const Json& doors = json["doors"];
         if (!cells.is_array()) sound = Fail(n, "\"cells\" is not an array");
         if (!doors.is_array()) sound = Fail(n, "\"doors\" is not an array");
-        if (!IsInt(json["width"]) || json["width"].get<long long>() < 1) sound = Fail(n, "\"width\" is not a whole number of at least 1");
+        if (!IsInt(json["width"]) || json["width"].get<long long>() < 1)
+            sound = Fail(n, "\"width\" is not a whole number of at least 1");
         if (!json["hideActiveObjects"].is_boolean()) sound = Fail(n, "\"hideActiveObjects\" is not true or false");
         if (!IsInt(json["theme"]) || json["theme"].get<long long>() < 0 || json["theme"].get<long long>() > 5) {
             sound = Fail(n, "\"theme\" is not a theme (0 to 5)");
         }
         if (IsInt(json["SizeType"])) {
             long long s = json["SizeType"].get<long long>();
-            if (s != 0 && s != 1 && s != 10 && s != 11) sound = Fail(n, "\"SizeType\" " + std::to_string(s) + " is not a size type (0, 1, 10 or 11)");
+            if (s != 0 && s != 1 && s != 10 && s != 11)
+                sound = Fail(n, "\"SizeType\" " + std::to_string(s) + " is not a size type (0, 1, 10 or 11)");
         } else {
             sound = Fail(n, "\"SizeType\" is not a whole number");
         }
@@ -274,26 +348,32 @@ private:
         for (size_t i = 0; i < cells.size(); ++i) {
             const Json& c = cells[i];
             if (!c.is_object() || !c.contains("type") || !c.contains("rotation") || !IsInt(c["type"]) || !IsInt(c["rotation"])) {
-                return void(Fail(n, "cell element " + std::to_string(i) + " is not {\"type\":…,\"rotation\":…} with whole numbers"));
+                return void(
+                    Fail(n, "cell element " + std::to_string(i) + " is not {\"type\":…,\"rotation\":…} with whole numbers"));
             }
             long long t = c["type"].get<long long>();
-            if (t < 0 || t >= LevelObjectTypeCount) return void(Fail(n, "cell element " + std::to_string(i) + " holds the unknown type " + std::to_string(t)));
+            if (t < 0 || t >= LevelObjectTypeCount)
+                return void(Fail(n, "cell element " + std::to_string(i) + " holds the unknown type " + std::to_string(t)));
             long long r = c["rotation"].get<long long>();
             if (r != 0 && r != 90 && r != 180 && r != 270) {
-                return void(Fail(n, "cell element " + std::to_string(i) + " is turned by " + std::to_string(r) + " degrees, not 0, 90, 180 or 270"));
+                return void(Fail(n, "cell element " + std::to_string(i) + " is turned by " + std::to_string(r) +
+                                        " degrees, not 0, 90, 180 or 270"));
             }
         }
         for (size_t i = 0; i < doors.size(); ++i) {
             const Json& d = doors[i];
-            if (!d.is_object() || !d.contains("direction") || !d.contains("status") || !IsInt(d["direction"]) || !IsInt(d["status"])) {
+            if (!d.is_object() || !d.contains("direction") || !d.contains("status") || !IsInt(d["direction"]) ||
+                !IsInt(d["status"])) {
                 return void(Fail(n, "door " + std::to_string(i) + " is not {\"direction\":…,\"status\":…} with whole numbers"));
             }
             long long dir = d["direction"].get<long long>();
             if (dir != 1 && dir != 2 && dir != 4 && dir != 8) {
-                return void(Fail(n, "door " + std::to_string(i) + " has the direction " + std::to_string(dir) + ", not one side (1, 2, 4 or 8)"));
+                return void(Fail(n, "door " + std::to_string(i) + " has the direction " + std::to_string(dir) +
+                                        ", not one side (1, 2, 4 or 8)"));
             }
             long long st = d["status"].get<long long>();
-            if (st < 0 || st > 6) return void(Fail(n, "door " + std::to_string(i) + " has the unknown status " + std::to_string(st)));
+            if (st < 0 || st > 6)
+                return void(Fail(n, "door " + std::to_string(i) + " has the unknown status " + std::to_string(st)));
         }
 
         std::optional<LevelData> level = LevelLoader::Parse(*text, WorldValidator::FileName(n));
@@ -318,10 +398,12 @@ private:
         Vector2Int want = Dimensions(level.SizeType);
         const size_t cells = level.cells.size();
         if (level.width != want.x || cells != static_cast<size_t>(want.x * want.y)) {
-            Report(n, "is " + std::to_string(level.width) + " cells wide with " + std::to_string(cells) + " cells; a " + Name(level.SizeType) +
-                          " room is " + std::to_string(want.x) + " × " + std::to_string(want.y) + " = " + std::to_string(want.x * want.y) + " cells");
+            Report(n, "is " + std::to_string(level.width) + " cells wide with " + std::to_string(cells) + " cells; a " +
+                          Name(level.SizeType) + " room is " + std::to_string(want.x) + " × " + std::to_string(want.y) + " = " +
+                          std::to_string(want.x * want.y) + " cells");
         } else if (cells % static_cast<size_t>(level.width) != 0) {
-            Report(n, "holds " + std::to_string(cells) + " cells, not a whole number of columns of " + std::to_string(level.width));
+            Report(n,
+                   "holds " + std::to_string(cells) + " cells, not a whole number of columns of " + std::to_string(level.width));
         }
 
         const int height = level.Height();
@@ -345,7 +427,8 @@ private:
                 continue;
             }
             if (!BuildsSide(level.SizeType, door.direction)) {
-                Report(n, "has a " + Name(door.direction) + " door, but a " + Name(level.SizeType) + " room builds no door on that side");
+                Report(n, "has a " + Name(door.direction) + " door, but a " + Name(level.SizeType) +
+                              " room builds no door on that side");
                 continue;
             }
             room.doors.emplace(door.direction, door);
@@ -367,14 +450,17 @@ private:
             Report(n, "hides the logic machine's buttons under hatches until the machine itself is solved");
         }
         if (room.Has(Type::PuzzleBall) != room.Has(Type::FloorButton)) {
-            Report(n, room.Has(Type::PuzzleBall) ? "has a puzzle ball but no floor button for it" : "has a floor button but no puzzle ball to press it");
+            Report(n, room.Has(Type::PuzzleBall) ? "has a puzzle ball but no floor button for it"
+                                                 : "has a floor button but no puzzle ball to press it");
         }
-        if (room.Count(LogicMachines) > 0 && room.Count(LevelButtons) == 0) Report(n, "has a logic machine but no buttons to feed it");
+        if (room.Count(LogicMachines) > 0 && room.Count(LevelButtons) == 0)
+            Report(n, "has a logic machine but no buttons to feed it");
         if (room.Count(LevelButtons) > 0) {
             int activatable = room.Count(Activatables);
             if (level.hideActiveObjects) activatable += HiddenCells(room);
             if (activatable > 1) {
-                Report(n, "has buttons and " + std::to_string(activatable) + " activatable objects; a button reaches only the first one");
+                Report(n, "has buttons and " + std::to_string(activatable) +
+                              " activatable objects; a button reaches only the first one");
             }
         }
     }
@@ -383,10 +469,14 @@ private:
     static Vector2Int DoorCell(const LevelData& level, Direction side) {
         const int w = level.width, h = level.Height();
         switch (side) {
-            case Direction::Up: return {level.SizeType == LevelSizeType::WideB ? w / 2 + (w / 2 - 1) / 2 : (w - 1) / 2, h - 1};
-            case Direction::Down: return {level.SizeType == LevelSizeType::WideB ? (w / 2 - 1) / 2 : (w - 1) / 2, 0};
-            case Direction::Right: return {w - 1, (h - 1) / 2};
-            default: return {0, (h - 1) / 2};
+            case Direction::Up:
+                return {level.SizeType == LevelSizeType::WideB ? w / 2 + (w / 2 - 1) / 2 : (w - 1) / 2, h - 1};
+            case Direction::Down:
+                return {level.SizeType == LevelSizeType::WideB ? (w / 2 - 1) / 2 : (w - 1) / 2, 0};
+            case Direction::Right:
+                return {w - 1, (h - 1) / 2};
+            default:
+                return {0, (h - 1) / 2};
         }
     }
 
@@ -400,7 +490,8 @@ private:
         for (const auto& [side, door] : room.doors) {
             Vector2Int c = DoorCell(level, side);
             if (blocked(c)) {
-                Report(room.number, "the " + Name(side) + " door opens onto " + Name(level.CellAt(c.x, c.y).type) + " at " + Place(c) + ", where entering players stand");
+                Report(room.number, "the " + Name(side) + " door opens onto " + Name(level.CellAt(c.x, c.y).type) + " at " +
+                                        Place(c) + ", where entering players stand");
             }
             entries.emplace_back(side, c);
         }
@@ -417,7 +508,8 @@ private:
         }
         for (size_t i = 1; i < entries.size(); ++i) {
             if (!seen.count({entries[i].second.x, entries[i].second.y})) {
-                Report(room.number, "no way on foot leads from the " + Name(entries[0].first) + " door to the " + Name(entries[i].first) + " door");
+                Report(room.number, "no way on foot leads from the " + Name(entries[0].first) + " door to the " +
+                                        Name(entries[i].first) + " door");
             }
         }
     }
@@ -464,7 +556,8 @@ private:
         if (place.y >= GameData::WorldHeight) {
             int n = GameData::GetRoomNumber(place);
             if (PlaceOf(n) != place) {
-                why = "leads to " + Place(place) + " above the grid, where no room stands (101 to 103 stand above room 12, 104 above room 10)";
+                why = "leads to " + Place(place) +
+                      " above the grid, where no room stands (101 to 103 stand above room 12, 104 above room 10)";
                 return std::nullopt;
             }
             return n;
@@ -473,10 +566,18 @@ private:
         if (value >= GameData::FirstMarker) {
             Vector2Int own = place;
             switch (value) {
-                case 9001: own.y += 1; break;
-                case 9002: own.x += 1; break;
-                case 9003: own.y -= 1; break;
-                default: own.x -= 1; break;
+                case 9001:
+                    own.y += 1;
+                    break;
+                case 9002:
+                    own.x += 1;
+                    break;
+                case 9003:
+                    own.y -= 1;
+                    break;
+                default:
+                    own.x -= 1;
+                    break;
             }
             if (own.x < 0 || own.x >= GameData::WorldWidth || own.y < 0 || own.y >= GameData::WorldHeight) {
                 why = "leads to the marker at " + Place(place) + ", whose room lies off the grid";
@@ -512,8 +613,9 @@ private:
                     Report(n, "spans two places of the grid side by side and must be WideA or WideB, not " + Name(have));
                 }
             } else if (have != want) {
-                Report(n, want == LevelSizeType::HightA ? "spans two places of the grid one above the other and must be HightA, not " + Name(have)
-                                                        : "takes one place of the grid and must be Default, not " + Name(have));
+                Report(n, want == LevelSizeType::HightA
+                              ? "spans two places of the grid one above the other and must be HightA, not " + Name(have)
+                              : "takes one place of the grid and must be Default, not " + Name(have));
             }
         }
     }
@@ -529,20 +631,22 @@ private:
                 }
                 auto other = _rooms.find(*to);
                 if (other == _rooms.end()) {
-                    Report(n, "the " + Name(side) + " door leads to room " + std::to_string(*to) + ", which has no readable level file");
+                    Report(n, "the " + Name(side) + " door leads to room " + std::to_string(*to) +
+                                  ", which has no readable level file");
                     continue;
                 }
                 auto back = other->second.doors.find(Opposite(side));
                 std::string whyBack;
                 if (back == other->second.doors.end() || Destination(other->second, back->first, whyBack) != n) {
-                    Report(n, "the " + Name(side) + " door leads to room " + std::to_string(*to) + " (" + WorldValidator::FileName(*to) + "), which has no " +
-                                  Name(Opposite(side)) + " door back");
+                    Report(n, "the " + Name(side) + " door leads to room " + std::to_string(*to) + " (" +
+                                  WorldValidator::FileName(*to) + "), which has no " + Name(Opposite(side)) + " door back");
                     continue;
                 }
                 int special = SpecialDoorBetween(n, *to);
                 if (special < 0 && IsWorldLock(door.status)) {
                     Report(n, "the " + Name(side) + " door is " + Name(door.status) +
-                                  ", but only the special doors of the world progress stay open once unlocked; this one would lock again on every visit");
+                                  ", but only the special doors of the world progress stay open once unlocked; this one would "
+                                  "lock again on every visit");
                 }
                 _passages[n].push_back({*to, special});
             }
@@ -576,8 +680,8 @@ private:
                 auto door = room->second.doors.find(dir);
                 std::string whyDest;
                 if (door == room->second.doors.end() || Destination(room->second, dir, whyDest) != other) {
-                    Report(n, "misses the " + Name(dir) + " door to room " + std::to_string(other) + ", a special door (" + Name(special.status) +
-                                  ") of the world progress");
+                    Report(n, "misses the " + Name(dir) + " door to room " + std::to_string(other) + ", a special door (" +
+                                  Name(special.status) + ") of the world progress");
                     continue;
                 }
                 DoorStatus have = door->second.status;
@@ -585,11 +689,13 @@ private:
                     DoorStatus want = side == 0 ? DoorStatus::Hidden : DoorStatus::Opened;
                     if (have != want) {
                         Report(n, "the " + Name(dir) + " door to room " + std::to_string(other) + " must be " + Name(want) +
-                                      (side == 0 ? " so that the hidden door is built" : ": it is passed only after it was revealed from the other side"));
+                                      (side == 0 ? " so that the hidden door is built"
+                                                 : ": it is passed only after it was revealed from the other side"));
                     }
                 } else if (IsWorldLock(have)) {
-                    Report(n, "the " + Name(dir) + " door to room " + std::to_string(other) + " is " + Name(have) + " in the file; the world progress keeps its lock (" +
-                                  Name(special.status) + ") and a lock in the file would never open");
+                    Report(n, "the " + Name(dir) + " door to room " + std::to_string(other) + " is " + Name(have) +
+                                  " in the file; the world progress keeps its lock (" + Name(special.status) +
+                                  ") and a lock in the file would never open");
                 }
             }
         }
@@ -617,7 +723,8 @@ private:
         for (int n : BossRooms) {
             const Room* room = Find(n);
             if (room && room->Count(Bosses) != 1) {
-                Report(n, "is a boss room and must hold exactly one of Boss1 to Boss7, not " + std::to_string(room->Count(Bosses)));
+                Report(n,
+                       "is a boss room and must hold exactly one of Boss1 to Boss7, not " + std::to_string(room->Count(Bosses)));
             }
         }
         for (Type boss : Bosses) {
@@ -625,7 +732,8 @@ private:
             if (rooms.empty()) ReportWorld(Name(boss) + " stands in no room");
             if (rooms.size() > 1) ReportWorld(Name(boss) + " stands in more than one room");
             for (int n : rooms) {
-                if (!BossRooms.count(n)) Report(n, "holds " + Name(boss) + ", but only rooms 17, 20, 22, 55, 69, 73 and 78 are boss rooms");
+                if (!BossRooms.count(n))
+                    Report(n, "holds " + Name(boss) + ", but only rooms 17, 20, 22, 55, 69, 73 and 78 are boss rooms");
             }
         }
         for (int n : roomsOf(Type::BossFinal)) {
@@ -661,7 +769,8 @@ private:
             IconType icon = GameData::GetRoomIcon(n);
             for (const auto& [i, t] : iconObjects) {
                 if (icon == i && !room.Has(t)) Report(n, "is marked on the map for its " + Name(t) + " but holds none");
-                if (icon != i && room.Has(t)) Report(n, "holds a " + Name(t) + ", but the map marks no " + Name(t) + " in this room");
+                if (icon != i && room.Has(t))
+                    Report(n, "holds a " + Name(t) + ", but the map marks no " + Name(t) + " in this room");
             }
             if (icon == IconType::Teleport && !room.Has(Type::SpawnPoint)) {
                 Report(n, "is a teleport room without a spawn point; teleported players would arrive in the middle of the room");
@@ -669,15 +778,18 @@ private:
         }
 
         const auto& ranges = roomsOf(Type::ShootingRangeTerminal);
-        if (ranges.size() != 1) ReportWorld("the world needs exactly one shooting range, it has " + std::to_string(ranges.size()));
+        if (ranges.size() != 1)
+            ReportWorld("the world needs exactly one shooting range, it has " + std::to_string(ranges.size()));
         for (int n : ranges) {
             const Room& room = *Find(n);
-            for (Type t : {Type::ShootingRangeTargetSpawner1, Type::ShootingRangeTargetSpawner2, Type::ShootingRangeTargetSpawner3, Type::ShootingRangeEndArea}) {
+            for (Type t : {Type::ShootingRangeTargetSpawner1, Type::ShootingRangeTargetSpawner2,
+                           Type::ShootingRangeTargetSpawner3, Type::ShootingRangeEndArea}) {
                 if (!room.Has(t)) Report(n, "has a shooting range terminal but no " + Name(t));
             }
         }
         for (Type t : {Type::ChestSword, Type::ChestPistol}) {
-            if (roomsOf(t).size() != 1) ReportWorld("the world needs exactly one " + Name(t) + ", it has " + std::to_string(roomsOf(t).size()));
+            if (roomsOf(t).size() != 1)
+                ReportWorld("the world needs exactly one " + Name(t) + ", it has " + std::to_string(roomsOf(t).size()));
         }
     }
 
@@ -710,7 +822,8 @@ private:
         return c;
     }
     int KeysLeft(const Progress& p, DoorStatus lock) const {
-        int have = lock == DoorStatus::LockedSilver ? CountReached(p, {Type::ChestSilverKey, Type::SilverKey}) : CountReached(p, {Type::ChestGoldKey});
+        int have = lock == DoorStatus::LockedSilver ? CountReached(p, {Type::ChestSilverKey, Type::SilverKey})
+                                                    : CountReached(p, {Type::ChestGoldKey});
         for (int i : p.opened) {
             if (_specialDoors[static_cast<size_t>(i)].status == lock) --have;
         }
@@ -775,7 +888,8 @@ private:
     bool Joined(int a, int b, int special) const {
         auto it = _passages.find(a);
         if (it == _passages.end()) return false;
-        return std::any_of(it->second.begin(), it->second.end(), [&](const Passage& p) { return p.to == b && p.special == special; });
+        return std::any_of(it->second.begin(), it->second.end(),
+                           [&](const Passage& p) { return p.to == b && p.special == special; });
     }
 
     std::string DoorList(const std::vector<int>& order) const {
@@ -784,7 +898,8 @@ private:
             std::string why;
             const DoorData& d = _specialDoors[static_cast<size_t>(i)];
             if (!text.empty()) text += ", ";
-            text += std::to_string(RoomAt(d.roomsCoordinates[0], why).value_or(0)) + "|" + std::to_string(RoomAt(d.roomsCoordinates[1], why).value_or(0));
+            text += std::to_string(RoomAt(d.roomsCoordinates[0], why).value_or(0)) + "|" +
+                    std::to_string(RoomAt(d.roomsCoordinates[1], why).value_or(0));
         }
         return text;
     }
@@ -796,7 +911,8 @@ private:
         early.reached.insert(StartRoom);
         Expand(early, false);
         for (Type t : {Type::ChestSword, Type::ChestPistol, Type::BombShop}) {
-            if (!AnyReached(early, t)) ReportWorld(Name(t) + " must be found before the first locked special door, from room 88 on");
+            if (!AnyReached(early, t))
+                ReportWorld(Name(t) + " must be found before the first locked special door, from room 88 on");
         }
 
         std::vector<int> keyDoors;
@@ -822,7 +938,8 @@ private:
             if (!everReached.count(n)) {
                 Report(n, "cannot be reached from room 88");
             } else if (cutOffBy.count(n)) {
-                Report(n, "can be cut off: spending keys at the doors " + DoorList(cutOffBy[n]) + " in this order leaves no key for the way there");
+                Report(n, "can be cut off: spending keys at the doors " + DoorList(cutOffBy[n]) +
+                              " in this order leaves no key for the way there");
             }
         }
     }
@@ -860,7 +977,8 @@ std::vector<WorldProblem> WorldValidator::Validate(const LevelTextSource& levels
 std::vector<WorldProblem> WorldValidator::ValidateResources() {
     std::shared_ptr<LevelObjects> catalogue = LevelObjects::Load();
     if (!catalogue) {
-        return {{"assets/" + std::string(LevelObjects::DefaultPath) + ".json", "the object catalogue cannot be read, so no cell type can be checked"}};
+        return {{"assets/" + std::string(LevelObjects::DefaultPath) + ".json",
+                 "the object catalogue cannot be read, so no cell type can be checked"}};
     }
     auto levels = [](int n) { return Resources::LoadText("Levels/" + std::to_string(n)); };
     auto hasTemplate = [&](LevelObjectType t) { return catalogue->GetPrefab(t) != nullptr; };

@@ -4,12 +4,12 @@
 // bombs and feed found on the way. A development tool (WorldValidator) and a test of the real world.
 #pragma once
 
-#include "game/persistence/PersistenceTypes.h"
-
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "game/persistence/PersistenceTypes.h"
 
 struct WorldProblem {
     std::string file;  // "Levels/35.json", or "world" for what belongs to no single file

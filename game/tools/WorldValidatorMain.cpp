@@ -1,9 +1,9 @@
 // Checks the world's level files. Usage: WorldValidator [data root]. Exits 1 when a problem is found.
+#include <cstdio>
+
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "game/tools/WorldValidator.h"
-
-#include <cstdio>
 
 int main(int argc, char** argv) {
     if (argc > 1) Resources::SetDataRoot(argv[1]);

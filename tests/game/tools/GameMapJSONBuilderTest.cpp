@@ -1,12 +1,11 @@
 // The map builder on small made-up worlds, and the committed map description against the level files.
-#include "game/tools/GameMapJSONBuilder.h"
-
-#include "engine/core/Resources.h"
-#include "game/persistence/LevelLoader.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include "engine/core/Resources.h"
+#include "game/persistence/LevelLoader.h"
+#include "game/tools/GameMapJSONBuilder.h"
 
 namespace {
 
@@ -33,7 +32,8 @@ constexpr int Index(int x, int y) { return x * 8 + y; }
 TEST(GameMapJSONBuilderTest, DefaultRoomsDrawTheOrOfTheirDoors) {
     const std::map<int, LevelData> world = {
         {88, Level(LevelSizeType::Default, LevelTheme::Storehouse, {Direction::Up, Direction::Left})},
-        {89, Level(LevelSizeType::Default, LevelTheme::Hall, {Direction::Up, Direction::Right, Direction::Down, Direction::Left, Direction::Up})},
+        {89, Level(LevelSizeType::Default, LevelTheme::Hall,
+                   {Direction::Up, Direction::Right, Direction::Down, Direction::Left, Direction::Up})},
         {90, Level(LevelSizeType::Default, LevelTheme::Garden, {})},
     };
     GameMap map = Build(world);
@@ -55,8 +55,8 @@ TEST(GameMapJSONBuilderTest, TwoPlaceRoomsDrawFixedDoorwaysOnBothPlaces) {
     struct Case {
         int room;
         LevelSizeType size;
-        int own, second;                       // entries written
-        int ownT, ownE, secondT, secondE;      // transitions and empty sides
+        int own, second;                   // entries written
+        int ownT, ownE, secondT, secondE;  // transitions and empty sides
     };
     const std::vector<Case> cases = {
         {58, LevelSizeType::HightA, Index(9, 3), Index(9, 2), 0, 4, 4, 1},
