@@ -321,6 +321,7 @@ TEST_F(TemplateTest, WrittenObjectReadsBackAsTheSameTemplate) {
 
 TEST_F(TemplateTest, LayerNamesGoThroughTheResolver) {
     WriteAsset("templates/Named.json", R"({"layer": "Enemy"})");
+    auto previous = SceneData::SetLayerResolver([](std::string_view) { return -1; });
     {
         LogCapture log;
         EXPECT_EQ(Instantiate(TemplateRef("templates/Named")), nullptr);
@@ -328,7 +329,7 @@ TEST_F(TemplateTest, LayerNamesGoThroughTheResolver) {
     }
     SceneData::SetLayerResolver([](std::string_view name) { return name == "Enemy" ? 9 : -1; });
     GameObject* go = Instantiate(TemplateRef("templates/Named"));
-    SceneData::SetLayerResolver(nullptr);
+    SceneData::SetLayerResolver(previous);
     ASSERT_NE(go, nullptr);
     EXPECT_EQ(go->layer, 9);
 }
