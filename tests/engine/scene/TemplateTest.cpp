@@ -238,6 +238,8 @@ TEST_F(TemplateTest, MissingFileAndBrokenNestedTemplateFail) {
     LogCapture log;
     EXPECT_EQ(Instantiate(TemplateRef("templates/Nothing")), nullptr);
     EXPECT_TRUE(log.ContainsError("templates/Nothing.json: file not found"));
+    EXPECT_EQ(Instantiate(TemplateRef()), nullptr);
+    EXPECT_TRUE(log.ContainsError("Instantiate: the template reference is empty"));
     WriteAsset("templates/Outer.json", R"({"children": [{"template": "templates/Inner"}]})");
     WriteAsset("templates/Inner.json", R"({"components": [{"type": "TestWeapon", "Damag": 1}]})");
     log.Clear();
