@@ -504,6 +504,7 @@ void SceneRuntime::UnloadScene(Scene& scene) {
 void SceneRuntime::BuildScene(const std::string& name) {
     auto& st = S();
     UnloadScene(*st.active);
+    for (EngineSystem* system : std::vector<EngineSystem*>(st.systems)) system->OnSceneUnloaded();
     st.active = std::make_unique<Scene>(name);
     {
         Engine::ActivationBatch batch;
@@ -923,6 +924,7 @@ void Engine::Reset() {
     st.componentDestroyQueue.clear();
     st.fixedAccumulator = 0;
     Time::Reset();
+    for (EngineSystem* system : std::vector<EngineSystem*>(st.systems)) system->OnReset();
 }
 
 void Engine::AddSystem(EngineSystem* system) {

@@ -28,8 +28,13 @@ public:
     virtual void OnObjectDestroyed(GameObject& /*object*/) {}
     // Just before a component is really destroyed.
     virtual void OnComponentDestroyed(Component& /*component*/) {}
+    // After the old scene's objects are destroyed and before the next scene is built (scene-wide
+    // settings go back to their defaults here, so the new scene's build can set its own).
+    virtual void OnSceneUnloaded() {}
     // After a new scene has been built.
     virtual void OnSceneLoaded(Scene& /*scene*/) {}
+    // At the end of Engine::Reset, after every object is gone: drop per-run state (tests).
+    virtual void OnReset() {}
 };
 
 class Engine {

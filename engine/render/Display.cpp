@@ -1,0 +1,265 @@
+#include "engine/render/Display.h"
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/GlInternal.h"
+
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+struct DisplayState {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool headless = false;
+    bool fullscreen = false;
+    bool ownsVideo = false;
+    Vector2Int windowSize{0, 0};    // window units
+    Vector2Int drawableSize{0, 0};  // pixels
+    PixelRect viewRect;
+    Vector2Int viewSize{0, 0};
+    GLuint framebuffer = 0, colorBuffer = 0, depthBuffer = 0;
+    Vector2Int targetSize{0, 0};
+    uint32_t generation = 0;
+};
+DisplayState& D() {
+    static DisplayState state;
+    return state;
+}
+
+void DeleteTarget() {
+    auto& d = D();
+    if (d.framebuffer) glDeleteFramebuffers(1, &d.framebuffer);
+    if (d.colorBuffer) glDeleteRenderbuffers(1, &d.colorBuffer);
+    if (d.depthBuffer) glDeleteRenderbuffers(1, &d.depthBuffer);
+    d.framebuffer = d.colorBuffer = d.depthBuffer = 0;
+    d.targetSize = {0, 0};
+}
+
+bool MakeTarget(Vector2Int size) {
+    auto& d = D();
+    DeleteTarget();
+    size = glm::max(size, Vector2Int(1, 1));
+    glGenRenderbuffers(1, &d.colorBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, d.colorBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glGenRenderbuffers(1, &d.depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, d.depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+    glGenFramebuffers(1, &d.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.colorBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d.depthBuffer);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        Debug::LogError("Display: the view framebuffer is incomplete (status " + std::to_string(status) + ")");
+        DeleteTarget();
+        return false;
+    }
+    d.targetSize = size;
+    glViewport(0, 0, size.x, size.y);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    return true;
+}
+
+void Refit() {
+    auto& d = D();
+    if (!d.window) return;
+    SDL_GetWindowSize(d.window, &d.windowSize.x, &d.windowSize.y);
+    SDL_GL_GetDrawableSize(d.window, &d.drawableSize.x, &d.drawableSize.y);
+    if (d.drawableSize.x <= 0 || d.drawableSize.y <= 0) d.drawableSize = d.windowSize;
+    if (d.headless) {
+        // Headless the view is exactly the requested size: nothing is shown, so no bars are needed.
+        d.viewRect = {0, 0, d.drawableSize.x, d.drawableSize.y};
+    } else {
+        d.viewRect = LetterboxRect(d.drawableSize.x, d.drawableSize.y);
+    }
+    Vector2Int size{std::max(1, d.viewRect.width), std::max(1, d.viewRect.height)};
+    if (size != d.targetSize) {
+        MakeTarget(size);
+        d.viewSize = size;
+        Input::SetScreenSize(Vector2(size));
+    }
+}
+}  // namespace
+
+PixelRect LetterboxRect(int windowWidth, int windowHeight, float aspect) {
+    if (windowWidth <= 0 || windowHeight <= 0 || aspect <= 0) return {0, 0, std::max(windowWidth, 0), std::max(windowHeight, 0)};
+    int width = windowWidth;
+    int height = static_cast<int>(std::lround(width / aspect));
+    if (height > windowHeight) {
+        height = windowHeight;
+        width = static_cast<int>(std::lround(height * aspect));
+    }
+    return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
+}
+
+Vector2 MapWindowToView(Vector2 windowPoint, Vector2Int windowSize, Vector2Int drawableSize, PixelRect viewRect,
+                        Vector2Int viewSize) {
+    Vector2 scale{windowSize.x > 0 ? float(drawableSize.x) / windowSize.x : 1.0f,
+                  windowSize.y > 0 ? float(drawableSize.y) / windowSize.y : 1.0f};
+    // Window points count from the top; the view (like GL) from the bottom.
+    Vector2 pixel{windowPoint.x * scale.x, float(drawableSize.y) - windowPoint.y * scale.y};
+    Vector2 inView{pixel.x - float(viewRect.x), pixel.y - float(viewRect.y)};
+    if (viewRect.width > 0) inView.x *= float(viewSize.x) / float(viewRect.width);
+    if (viewRect.height > 0) inView.y *= float(viewSize.y) / float(viewRect.height);
+    return inView;
+}
+
+bool Display::Create(int width, int height, bool headless, const std::string& title) {
+    Destroy();
+    auto& d = D();
+    if (width <= 0 || height <= 0) {
+        Debug::LogWarning("Display: size " + std::to_string(width) + "x" + std::to_string(height) +
+                          " is not usable; using 1280x720");
+        width = kDefaultWidth;
+        height = kDefaultHeight;
+    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        // The offscreen driver renders through EGL with no display server at all.
+        if (headless && !SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            Debug::LogError(std::string("Display: SDL video could not start: ") + SDL_GetError());
+            return false;
+        }
+        d.ownsVideo = true;
+    }
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // The scene has its own depth buffer in the view framebuffer; the window needs none.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    flags |= headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    d.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!d.window) {
+        Debug::LogError(std::string("Display: the window could not be created: ") + SDL_GetError());
+        Destroy();
+        return false;
+    }
+    d.context = SDL_GL_CreateContext(d.window);
+    if (!d.context) {
+        Debug::LogError(std::string("Display: no OpenGL ES 3.0 context: ") + SDL_GetError());
+        Destroy();
+        return false;
+    }
+    SDL_GL_MakeCurrent(d.window, d.context);
+    SDL_GL_SetSwapInterval(headless ? 0 : 1);
+    d.headless = headless;
+    ++d.generation;
+    Refit();
+    if (!d.framebuffer) {
+        Destroy();
+        return false;
+    }
+    Debug::Log(std::string("Display: ") + (headless ? "headless " : "window ") + std::to_string(d.viewSize.x) + "x" +
+               std::to_string(d.viewSize.y) + ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
+}
+
+void Display::Destroy() {
+    auto& d = D();
+    if (d.context) {
+        DeleteTarget();
+        SDL_GL_MakeCurrent(d.window, nullptr);
+        SDL_GL_DeleteContext(d.context);
+    }
+    if (d.window) SDL_DestroyWindow(d.window);
+    if (d.ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    uint32_t generation = d.generation;
+    d = DisplayState{};
+    d.generation = generation;
+}
+
+bool Display::IsOpen() { return D().context != nullptr; }
+bool Display::IsHeadless() { return D().headless; }
+uint32_t Display::ContextGeneration() { return D().generation; }
+Vector2Int Display::ViewSize() { return D().viewSize; }
+Vector2Int Display::WindowSize() { return D().drawableSize; }
+PixelRect Display::ViewRect() { return D().viewRect; }
+bool Display::IsFullscreen() { return D().fullscreen; }
+
+Vector2 Display::ScreenToView(Vector2 windowPoint) {
+    auto& d = D();
+    return MapWindowToView(windowPoint, d.windowSize, d.drawableSize, d.viewRect, d.viewSize);
+}
+
+void Display::HandleResize() {
+    if (IsOpen()) Refit();
+}
+
+void Display::ToggleFullscreen() {
+    auto& d = D();
+    if (!d.window || d.headless) return;
+    bool wanted = !d.fullscreen;
+    if (SDL_SetWindowFullscreen(d.window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Debug::LogWarning(std::string("Display: fullscreen switch failed: ") + SDL_GetError());
+        return;
+    }
+    d.fullscreen = wanted;
+    Refit();
+}
+
+void Display::BindViewTarget() {
+    auto& d = D();
+    if (!d.framebuffer) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+    glViewport(0, 0, d.targetSize.x, d.targetSize.y);
+}
+
+void Display::Present() {
+    auto& d = D();
+    if (!d.context) return;
+    if (!d.headless) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glViewport(0, 0, d.drawableSize.x, d.drawableSize.y);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const PixelRect& r = d.viewRect;
+        glBlitFramebuffer(0, 0, d.targetSize.x, d.targetSize.y, r.x, r.y, r.x + r.width, r.y + r.height,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        SDL_GL_SwapWindow(d.window);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+}
+
+std::vector<uint8_t> Display::ReadPixels() {
+    auto& d = D();
+    if (!d.framebuffer) return {};
+    std::vector<uint8_t> pixels(size_t(d.targetSize.x) * size_t(d.targetSize.y) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, d.targetSize.x, d.targetSize.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+bool Display::Screenshot(const std::string& path) {
+    if (!IsOpen()) {
+        Debug::LogError("Screenshot: no display is open, \"" + path + "\" not written");
+        return false;
+    }
+    std::vector<uint8_t> pixels = ReadPixels();
+    Vector2Int size = D().targetSize;
+    // The view is opaque; a screenshot with stray alpha from blended UI would look washed out.
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    stbi_flip_vertically_on_write(1);
+    int ok = stbi_write_png(path.c_str(), size.x, size.y, 4, pixels.data(), size.x * 4);
+    stbi_flip_vertically_on_write(0);
+    if (!ok) {
+        Debug::LogError("Screenshot: could not write \"" + path + "\"");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,76 @@
+// The window, its OpenGL ES 3.0 context and the game view.
+//
+// The game is framed 16:9 landscape. The 3D scene and the UI are drawn into a view framebuffer whose
+// size is the letterboxed 16:9 area of the window (or the requested size when headless); Present()
+// copies it into the window between black bars. Screenshots read the view framebuffer, so they work
+// headless (SDL's offscreen driver, EGL without a display) and show exactly the game view.
+//
+// The application owns the loop: it polls SDL events, feeds Input (mapping mouse and touch points with
+// ScreenToView), runs Engine::Step (the render system draws during OnRender), and then calls Present().
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A rectangle in pixels, origin at the bottom-left corner (GL convention).
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
+class Display {
+public:
+    static constexpr int kDefaultWidth = 1280;
+    static constexpr int kDefaultHeight = 720;
+    static constexpr float kAspect = 16.0f / 9.0f;
+
+    // Opens the window (or a hidden offscreen one when headless) with a GLES 3.0 context. Returns false
+    // with one log line when SDL video or the context cannot be had; the game then runs without
+    // rendering. Creating again replaces the open display.
+    static bool Create(int width = kDefaultWidth, int height = kDefaultHeight, bool headless = false,
+                       const std::string& title = "Gearkeep");
+    static void Destroy();
+    static bool IsOpen();
+    static bool IsHeadless();
+
+    // Copies the view into the window (letterboxed) and swaps buffers. Headless: nothing to show.
+    static void Present();
+    // Writes the current view framebuffer (the last frame drawn) as a PNG. False, with a log line, when
+    // no display is open or the file cannot be written.
+    static bool Screenshot(const std::string& path);
+    // The view's pixels, RGBA8, bottom row first (as GL reads them). Empty when no display is open.
+    static std::vector<uint8_t> ReadPixels();
+
+    // Size of the game view in pixels (what Input::screenSize reports).
+    static Vector2Int ViewSize();
+    // Size of the window's drawable in pixels.
+    static Vector2Int WindowSize();
+    // Where the view sits inside the window's drawable (the area between the letterbox bars).
+    static PixelRect ViewRect();
+    // A point in window coordinates as SDL reports them (origin top-left, in window units, which differ
+    // from pixels on high-density screens) → view pixels, origin bottom-left. Points over the bars map
+    // outside [0, size).
+    static Vector2 ScreenToView(Vector2 windowPoint);
+
+    // Checks the window size and refits the view; called by the render system every frame, and by the
+    // app on a resize event if it likes to react at once.
+    static void HandleResize();
+    static void ToggleFullscreen();  // F11; no effect headless
+    static bool IsFullscreen();
+
+    // Binds the view framebuffer with a viewport covering the view. The render system does this at the
+    // start of its pass; overlay passes (UI) that run after it find it bound already.
+    static void BindViewTarget();
+    // Increases whenever a new GL context is made; GL objects made under an older one are stale.
+    static uint32_t ContextGeneration();
+};
+
+// The largest rectangle of `aspect` (width / height) centred in a window of the given size.
+PixelRect LetterboxRect(int windowWidth, int windowHeight, float aspect = Display::kAspect);
+// Maps a window point (origin top-left, window units) into a view of `viewSize` shown at `viewRect` of a
+// drawable of `drawableSize`, whose window is `windowSize` units big. Origin of the result: bottom-left.
+Vector2 MapWindowToView(Vector2 windowPoint, Vector2Int windowSize, Vector2Int drawableSize, PixelRect viewRect,
+                        Vector2Int viewSize);

@@ -1,0 +1,58 @@
+// Draws a mesh with a list of materials: material i colours submesh i. With no material at all the mesh
+// shows in the default material.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+#include <memory>
+#include <vector>
+
+class MeshRenderer final : public Component {
+public:
+    static constexpr const char* kTypeName = "MeshRenderer";
+    const char* TypeName() const override { return kTypeName; }
+    MeshRenderer();
+    ~MeshRenderer() override;
+
+    AssetRef<Mesh> mesh;  // a built-in name ("Cube") or a mesh asset path
+
+    void VisitFields(FieldVisitor& v) override {
+        v.Field("mesh", mesh);
+        v.Field("materials", _materials);  // list of material asset paths
+    }
+
+    // The first material (shared with every renderer that uses the same asset); nullptr when none.
+    Material* sharedMaterial() const;
+    // This renderer's own copy of the first material, made on first call; changing it touches no other
+    // object. With no material, a copy of the default material is made.
+    Material* material();
+    std::vector<std::shared_ptr<Material>> sharedMaterials() const;
+    // Replaces the first material (the list grows to one if it was empty).
+    void SetSharedMaterial(std::shared_ptr<Material> m);
+    void SetMaterial(std::shared_ptr<Material> m) { SetSharedMaterial(std::move(m)); }
+    // Replaces the material at `index`; out-of-range indices log an error and change nothing.
+    void SetSharedMaterial(int index, std::shared_ptr<Material> m);
+    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> list);
+    int materialCount() const { return static_cast<int>(_materials.size()); }
+
+    // World-space bounding box of the mesh.
+    Bounds bounds() const;
+    // True while the renderer is drawn as part of a static batch.
+    bool isPartOfStaticBatch() const { return _staticBatch != 0; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Render module internals.
+    uint64_t materialsVersion() const { return _materialsVersion; }
+    const std::vector<AssetRef<Material>>& materialRefs() const { return _materials; }
+    int _staticBatch = 0;  // id of the static batch drawing this renderer, 0 when drawn on its own
+    uint64_t _serial = 0;  // creation order
+
+private:
+    std::vector<AssetRef<Material>> _materials;
+    uint64_t _materialsVersion = 1;
+};

@@ -1,0 +1,51 @@
+// The render module in one include, its installation and its frame hook.
+//
+// Frame order: the render system (an EngineSystem of Order RenderSystem::kOrder) draws the 3D scene in
+// OnRender into the display's view framebuffer: clear to the camera's background colour, opaque
+// objects (instanced by mesh and material, static batches as one call each), lines, then transparent
+// objects back to front. It never presents; the app calls Display::Present() after Engine::Step.
+//
+// Overlay pass: a system with a higher Order (the UI) runs its OnRender right after and finds the view
+// framebuffer bound with a viewport covering Display::ViewSize(). It must set its own GL state (blend,
+// depth, culling); the 3D pass leaves depth testing and back-face culling on.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Display.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/StaticBatching.h"
+#include "engine/render/Texture.h"
+
+#include <memory>
+#include <vector>
+
+struct RenderComponentType {
+    const char* typeName;
+    std::unique_ptr<Component> (*create)();
+};
+// The render components with their type names, for the component registry of the template loader.
+std::vector<RenderComponentType> RegisterRenderComponents();
+
+class RenderSystem {
+public:
+    static constexpr int kOrder = 1000;
+    // Registers the asset loaders of Material, Mesh and Texture and hooks the render system into the
+    // frame. Safe to call again. The loaders work without a display (drawing needs one).
+    static void Install();
+    static void Uninstall();
+    // Draws the scene now into the view framebuffer (what OnRender does; benchmarks call it directly).
+    static void RenderFrame();
+
+    struct FrameStats {
+        int drawCalls = 0;
+        int instances = 0;      // objects drawn through instanced calls
+        int batchedObjects = 0; // objects drawn inside static batches
+    };
+    static FrameStats LastFrameStats();
+};

@@ -1,0 +1,861 @@
+// The 3D pass: component registries, the shader, instanced drawing, static batches and lines.
+//
+// [SECTION] registries and component bodies
+// [SECTION] shader
+// [SECTION] static batching
+// [SECTION] frame: collect, group, draw
+// [SECTION] install
+#include "engine/render/Render.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/GlInternal.h"
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+// ---------------------------------------------------------------------------------------------------
+// [SECTION] registries and component bodies
+namespace {
+uint64_t g_serial = 0;
+
+// Drawn where a renderer names no material.
+std::shared_ptr<Material>& FallbackMaterial() {
+    static std::shared_ptr<Material> m = Material::Default();
+    return m;
+}
+
+template <class T>
+struct Registry {
+    std::vector<T*> items;
+    void Add(T* t) {
+        if (std::find(items.begin(), items.end(), t) == items.end()) items.push_back(t);
+    }
+    void Remove(T* t) { items.erase(std::remove(items.begin(), items.end(), t), items.end()); }
+};
+Registry<MeshRenderer>& Renderers() {
+    static Registry<MeshRenderer> r;
+    return r;
+}
+Registry<Light>& Lights() {
+    static Registry<Light> r;
+    return r;
+}
+Registry<Camera>& Cameras() {
+    static Registry<Camera> r;
+    return r;
+}
+Registry<LineRenderer>& Lines() {
+    static Registry<LineRenderer> r;
+    return r;
+}
+}  // namespace
+
+void RenderSettings::Reset() {
+    ambientLight = {0.42f, 0.44f, 0.5f, 1};
+    ambientIntensity = 1;
+    reflectionIntensity = 1;
+    reflectionBounces = 1;
+}
+
+MeshRenderer::MeshRenderer() : _serial(++g_serial) { _receivesUpdates = false; }
+MeshRenderer::~MeshRenderer() { Renderers().Remove(this); }
+void MeshRenderer::OnEnable() { Renderers().Add(this); }
+void MeshRenderer::OnDisable() { Renderers().Remove(this); }
+
+Material* MeshRenderer::sharedMaterial() const { return _materials.empty() ? nullptr : _materials[0].get(); }
+
+Material* MeshRenderer::material() {
+    if (_materials.empty()) {
+        SetSharedMaterial(Material::Default());
+        return _materials[0].get();
+    }
+    // An asset reference has a path; our own copy has none.
+    if (!_materials[0].path().empty() || !_materials[0].get()) {
+        Material* source = _materials[0].get();
+        SetSharedMaterial(source ? source->Clone() : Material::Default());
+    }
+    return _materials[0].get();
+}
+
+std::vector<std::shared_ptr<Material>> MeshRenderer::sharedMaterials() const {
+    std::vector<std::shared_ptr<Material>> out;
+    for (const auto& m : _materials) out.push_back(m.shared());
+    return out;
+}
+
+void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
+    if (_materials.empty()) _materials.emplace_back();
+    _materials[0] = AssetRef<Material>(std::move(m));
+    ++_materialsVersion;
+}
+
+void MeshRenderer::SetSharedMaterial(int index, std::shared_ptr<Material> m) {
+    if (index < 0 || index >= int(_materials.size())) {
+        Debug::LogError("MeshRenderer on \"" + gameObject()->name + "\": no material at index " + std::to_string(index) +
+                        " (it has " + std::to_string(_materials.size()) + ")");
+        return;
+    }
+    _materials[size_t(index)] = AssetRef<Material>(std::move(m));
+    ++_materialsVersion;
+}
+
+void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> list) {
+    _materials.clear();
+    for (auto& m : list) _materials.emplace_back(std::move(m));
+    ++_materialsVersion;
+}
+
+Bounds MeshRenderer::bounds() const {
+    Mesh* m = mesh.get();
+    if (!m) return {transform()->position(), {0, 0, 0}};
+    Matrix4x4 world = transform()->localToWorldMatrix();
+    const Bounds& local = m->bounds();
+    Vector3 centre = Vector3(world * Vector4(local.center, 1));
+    Vector3 extents{0, 0, 0};
+    for (int axis = 0; axis < 3; ++axis) extents += glm::abs(Vector3(world[axis])) * local.extents[axis];
+    return {centre, extents};
+}
+
+Light::Light() : _serial(++g_serial) { _receivesUpdates = false; }
+Light::~Light() { Lights().Remove(this); }
+void Light::OnEnable() { Lights().Add(this); }
+void Light::OnDisable() { Lights().Remove(this); }
+
+Camera::Camera() : _serial(++g_serial) { _receivesUpdates = false; }
+Camera::~Camera() { Cameras().Remove(this); }
+void Camera::OnEnable() { Cameras().Add(this); }
+void Camera::OnDisable() { Cameras().Remove(this); }
+
+Camera* Camera::main() {
+    Camera* best = nullptr;
+    for (Camera* c : Cameras().items)
+        if (!c->IsDestroyPending() && (!best || c->_serial < best->_serial)) best = c;
+    return best;
+}
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+    Vector3 eye = transform()->position();
+    return glm::lookAtLH(eye, eye + transform()->forward(), transform()->up());
+}
+
+Matrix4x4 Camera::projectionMatrix(float aspect) const {
+    float nearPlane = std::max(nearClipPlane, 1e-3f);
+    float farPlane = std::max(farClipPlane, nearPlane + 1e-3f);
+    float fov = Mathf::Clamp(fieldOfView, 1.0f, 179.0f);
+    return glm::perspectiveLH_NO(fov * Mathf::Deg2Rad, aspect > 0 ? aspect : Display::kAspect, nearPlane, farPlane);
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
+    Vector2Int size = Display::IsOpen() ? Display::ViewSize() : Vector2Int(Display::kDefaultWidth, Display::kDefaultHeight);
+    Vector4 view = worldToCameraMatrix() * Vector4(world, 1);
+    Vector4 clip = projectionMatrix(float(size.x) / float(size.y)) * view;
+    float w = std::fabs(clip.w) > 1e-6f ? clip.w : 1e-6f;
+    Vector2 ndc{clip.x / w, clip.y / w};
+    return {(ndc.x * 0.5f + 0.5f) * float(size.x), (ndc.y * 0.5f + 0.5f) * float(size.y), view.z};
+}
+
+LineRenderer::LineRenderer() : _serial(++g_serial) { _receivesUpdates = false; }
+LineRenderer::~LineRenderer() { Lines().Remove(this); }
+void LineRenderer::OnEnable() { Lines().Add(this); }
+void LineRenderer::OnDisable() { Lines().Remove(this); }
+
+void LineRenderer::SetPosition(int index, const Vector3& p) {
+    if (index < 0 || index >= positionCount()) {
+        Debug::LogError("LineRenderer on \"" + gameObject()->name + "\": no point " + std::to_string(index) + " (it has " +
+                        std::to_string(positionCount()) + ")");
+        return;
+    }
+    positions[size_t(index)] = p;
+}
+
+Vector3 LineRenderer::GetPosition(int index) const {
+    if (index < 0 || index >= positionCount()) return {0, 0, 0};
+    return positions[size_t(index)];
+}
+
+Material* LineRenderer::material() {
+    if (!_ownsMaterial || !_material.get()) {
+        Material* source = _material.get();
+        _material = AssetRef<Material>(source ? source->Clone() : Material::Default());
+        _ownsMaterial = true;
+    }
+    return _material.get();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// [SECTION] shader
+namespace {
+constexpr int kMaxDirectional = 2;
+constexpr int kMaxPoint = 8;
+
+const char* kVertexShader = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec3 aNormal0;
+layout(location = 8) in vec3 aNormal1;
+layout(location = 9) in vec3 aNormal2;
+uniform mat4 uViewProjection;
+uniform vec4 uUvTransform;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Soft light for a clean toy look: wrapped diffuse (faces turned a little away still catch some light),
+// a sky-over-ground tint of the ambient so up- and side-facing faces read apart, no specular.
+const char* kFragmentShader = R"(#version 300 es
+precision highp float;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uUnlit;
+uniform int uHasTexture;
+uniform sampler2D uTexture;
+uniform vec3 uAmbient;
+uniform int uDirectionalCount;
+uniform vec3 uDirectionalToLight[2];
+uniform vec3 uDirectionalColor[2];
+uniform int uPointCount;
+uniform vec4 uPointPositionRange[8];
+uniform vec3 uPointColor[8];
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor;
+    if (uHasTexture != 0) base *= texture(uTexture, vUv);
+    vec3 rgb = base.rgb;
+    if (uUnlit == 0) {
+        vec3 n = normalize(vNormal);
+        vec3 light = uAmbient * (0.8 + 0.2 * n.y);
+        for (int i = 0; i < uDirectionalCount; ++i) {
+            float d = dot(n, uDirectionalToLight[i]);
+            light += uDirectionalColor[i] * max((d + 0.3) / 1.3, 0.0);
+        }
+        for (int i = 0; i < uPointCount; ++i) {
+            vec3 toLight = uPointPositionRange[i].xyz - vWorld;
+            float distance = length(toLight);
+            float falloff = clamp(1.0 - pow(distance / uPointPositionRange[i].w, 2.0), 0.0, 1.0);
+            float d = dot(n, toLight / max(distance, 1e-4));
+            light += uPointColor[i] * max((d + 0.3) / 1.3, 0.0) * falloff * falloff;
+        }
+        rgb *= light;
+    }
+    fragColor = vec4(rgb + uEmission, base.a);
+}
+)";
+
+struct Shader {
+    GLuint program = 0;
+    uint32_t generation = 0;
+    GLint viewProjection, uvTransform, color, emission, unlit, hasTexture, texture, ambient;
+    GLint directionalCount, directionalToLight, directionalColor, pointCount, pointPositionRange, pointColor;
+};
+
+struct GpuState {
+    Shader shader;
+    GLuint vao = 0;
+    GLuint instanceBuffer = 0;
+    GLuint lineBuffer = 0;
+    uint32_t generation = 0;
+};
+GpuState& Gpu() {
+    static GpuState g;
+    return g;
+}
+
+bool EnsureGpu() {
+    auto& g = Gpu();
+    if (g.generation == Display::ContextGeneration() && g.shader.program) return true;
+    g = GpuState{};
+    GLuint program = gl::BuildProgram("lit", kVertexShader, kFragmentShader);
+    if (!program) return false;
+    Shader& s = g.shader;
+    s.program = program;
+    s.viewProjection = glGetUniformLocation(program, "uViewProjection");
+    s.uvTransform = glGetUniformLocation(program, "uUvTransform");
+    s.color = glGetUniformLocation(program, "uColor");
+    s.emission = glGetUniformLocation(program, "uEmission");
+    s.unlit = glGetUniformLocation(program, "uUnlit");
+    s.hasTexture = glGetUniformLocation(program, "uHasTexture");
+    s.texture = glGetUniformLocation(program, "uTexture");
+    s.ambient = glGetUniformLocation(program, "uAmbient");
+    s.directionalCount = glGetUniformLocation(program, "uDirectionalCount");
+    s.directionalToLight = glGetUniformLocation(program, "uDirectionalToLight");
+    s.directionalColor = glGetUniformLocation(program, "uDirectionalColor");
+    s.pointCount = glGetUniformLocation(program, "uPointCount");
+    s.pointPositionRange = glGetUniformLocation(program, "uPointPositionRange");
+    s.pointColor = glGetUniformLocation(program, "uPointColor");
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.instanceBuffer);
+    glGenBuffers(1, &g.lineBuffer);
+    g.generation = Display::ContextGeneration();
+    return true;
+}
+
+// Per instance: model matrix (16 floats) and normal matrix (9 floats).
+struct InstanceData {
+    float model[16];
+    float normal[9];
+};
+static_assert(sizeof(InstanceData) == 25 * sizeof(float));
+
+InstanceData MakeInstance(const Matrix4x4& model) {
+    InstanceData d;
+    const float* m = &model[0][0];
+    std::copy(m, m + 16, d.model);
+    glm::mat3 n = glm::inverseTranspose(glm::mat3(model));
+    const float* np = &n[0][0];
+    std::copy(np, np + 9, d.normal);
+    return d;
+}
+
+void BindGeometry(GLuint vertexBuffer, GLuint indexBuffer, GLintptr instanceOffset) {
+    auto& g = Gpu();
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    const GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
+    const GLsizei istride = sizeof(InstanceData);
+    for (int i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(GLuint(3 + i));
+        glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, istride,
+                              reinterpret_cast<void*>(instanceOffset + GLintptr(i * 4 * sizeof(float))));
+        glVertexAttribDivisor(GLuint(3 + i), 1);
+    }
+    for (int i = 0; i < 3; ++i) {
+        glEnableVertexAttribArray(GLuint(7 + i));
+        glVertexAttribPointer(GLuint(7 + i), 3, GL_FLOAT, GL_FALSE, istride,
+                              reinterpret_cast<void*>(instanceOffset + GLintptr((16 + i * 3) * sizeof(float))));
+        glVertexAttribDivisor(GLuint(7 + i), 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+}
+
+void ApplyMaterial(const Material& m, bool forceUnlit) {
+    const Shader& s = Gpu().shader;
+    glUniform4f(s.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform3f(s.emission, m.emissionColor.r, m.emissionColor.g, m.emissionColor.b);
+    glUniform1i(s.unlit, (m.unlit || forceUnlit) ? 1 : 0);
+    glUniform4f(s.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
+    Texture* tex = m.mainTexture.get();
+    unsigned handle = tex ? tex->GlHandle() : 0;
+    glUniform1i(s.hasTexture, handle ? 1 : 0);
+    if (handle) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, handle);
+    }
+}
+
+void SetBlending(bool transparent) {
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+}
+}  // namespace
+
+namespace gl {
+GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource) {
+    auto compile = [&](GLenum type, const char* source) -> GLuint {
+        GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        GLint ok = 0;
+        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {0};
+            glGetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
+            Debug::LogError(std::string("Shader \"") + name + "\" does not compile: " + log);
+            glDeleteShader(shader);
+            return 0;
+        }
+        return shader;
+    };
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {0};
+        glGetProgramInfoLog(program, sizeof(log) - 1, nullptr, log);
+        Debug::LogError(std::string("Shader \"") + name + "\" does not link: " + log);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+void CheckErrors(const char* where) {
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
+        Debug::LogError(std::string("GL error ") + std::to_string(e) + " in " + where);
+}
+}  // namespace gl
+
+// ---------------------------------------------------------------------------------------------------
+// [SECTION] static batching
+namespace {
+struct BatchMember {
+    Ref<MeshRenderer> renderer;
+    uint64_t transformVersion = 0;
+    uint64_t materialsVersion = 0;
+};
+struct BatchPart {
+    std::shared_ptr<Material> material;
+    std::shared_ptr<Mesh> mesh;  // world space, one submesh
+};
+struct BatchGroup {
+    int id = 0;
+    Ref<GameObject> root;
+    std::vector<BatchMember> members;
+    std::vector<BatchPart> parts;
+};
+struct BatchState {
+    std::vector<BatchGroup> groups;
+    int nextId = 1;
+};
+BatchState& Batches() {
+    static BatchState b;
+    return b;
+}
+
+void Dissolve(BatchGroup& group) {
+    for (auto& m : group.members)
+        if (MeshRenderer* r = m.renderer.get(); r && r->_staticBatch == group.id) r->_staticBatch = 0;
+    group.members.clear();
+    group.parts.clear();
+}
+
+bool StillValid(const BatchGroup& group) {
+    if (!group.root) return false;
+    for (const auto& m : group.members) {
+        MeshRenderer* r = m.renderer.get();
+        if (!r || r->IsDestroyPending() || !r->isActiveAndEnabled() || r->gameObject()->IsDestroyPending()) return false;
+        if (r->transform()->version() != m.transformVersion || r->materialsVersion() != m.materialsVersion) return false;
+    }
+    return true;
+}
+
+// Checks every batch once per frame; a batch whose objects changed is dissolved.
+void RefreshBatches() {
+    auto& groups = Batches().groups;
+    for (auto& g : groups)
+        if (!StillValid(g)) Dissolve(g);
+    groups.erase(std::remove_if(groups.begin(), groups.end(), [](const BatchGroup& g) { return g.parts.empty(); }),
+                 groups.end());
+}
+
+int CombineRenderers(const std::vector<MeshRenderer*>& renderers, GameObject* root) {
+    RefreshBatches();
+    struct Pending {
+        std::vector<MeshVertex> vertices;
+        std::vector<uint32_t> indices;
+    };
+    std::map<Material*, std::pair<std::shared_ptr<Material>, Pending>> byMaterial;
+    std::vector<Material*> order;
+    BatchGroup group;
+    group.id = Batches().nextId++;
+    group.root = Ref<GameObject>(root);
+    for (MeshRenderer* r : renderers) {
+        if (!r || !r->isActiveAndEnabled() || r->IsDestroyPending()) continue;
+        Mesh* mesh = r->mesh.get();
+        if (!mesh) continue;
+        if (r->_staticBatch) {
+            // Already in a batch: leave it there rather than drawing it twice.
+            continue;
+        }
+        auto materials = r->sharedMaterials();
+        if (materials.empty()) materials.push_back(nullptr);
+        bool transparent = false;
+        for (auto& m : materials) transparent = transparent || (m && m->transparent);
+        if (transparent) continue;  // transparent objects must be sorted each frame; they stay single
+        Matrix4x4 model = r->transform()->localToWorldMatrix();
+        glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
+        bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+        for (int sub = 0; sub < mesh->subMeshCount(); ++sub) {
+            if (sub >= int(materials.size()) && !(materials.size() == 1 && materials[0] == nullptr)) break;
+            std::shared_ptr<Material> m = sub < int(materials.size()) ? materials[size_t(sub)] : nullptr;
+            if (!m) m = FallbackMaterial();
+            auto [it, inserted] = byMaterial.try_emplace(m.get(), m, Pending{});
+            if (inserted) order.push_back(m.get());
+            Pending& p = it->second.second;
+            uint32_t base = uint32_t(p.vertices.size());
+            const auto& src = mesh->submeshes()[size_t(sub)];
+            std::map<uint32_t, uint32_t> remap;
+            for (size_t i = 0; i < src.size(); ++i) {
+                uint32_t index = src[i];
+                auto found = remap.find(index);
+                if (found == remap.end()) {
+                    MeshVertex v = mesh->vertices()[index];
+                    v.position = Vector3(model * Vector4(v.position, 1));
+                    v.normal = VectorMath::Normalized(normalMatrix * v.normal);
+                    found = remap.emplace(index, base + uint32_t(remap.size())).first;
+                    p.vertices.push_back(v);
+                }
+                p.indices.push_back(found->second);
+            }
+            // A mirroring scale flips the winding; turn the triangles back so they face outwards.
+            if (mirrored)
+                for (size_t i = p.indices.size() - src.size(); i + 2 < p.indices.size(); i += 3)
+                    std::swap(p.indices[i + 1], p.indices[i + 2]);
+        }
+        group.members.push_back({Ref<MeshRenderer>(r), r->transform()->version(), r->materialsVersion()});
+        r->_staticBatch = group.id;
+    }
+    for (Material* key : order) {
+        auto& [material, pending] = byMaterial[key];
+        group.parts.push_back({material, std::make_shared<Mesh>("Combined " + material->name, std::move(pending.vertices),
+                                                               std::vector<std::vector<uint32_t>>{std::move(pending.indices)})});
+    }
+    int made = int(group.parts.size());
+    if (made > 0)
+        Batches().groups.push_back(std::move(group));
+    else
+        Dissolve(group);
+    return made;
+}
+
+void CollectStatic(GameObject* go, bool staticAbove, std::vector<MeshRenderer*>& out) {
+    bool isStatic = staticAbove || go->isStatic;
+    if (isStatic)
+        for (MeshRenderer* r : go->GetComponents<MeshRenderer>()) out.push_back(r);
+    for (Transform* child : go->transform()->children()) CollectStatic(child->gameObject(), isStatic, out);
+}
+}  // namespace
+
+int StaticBatching::Combine(GameObject* root) {
+    if (!root) return 0;
+    std::vector<MeshRenderer*> renderers;
+    CollectStatic(root, false, renderers);
+    return CombineRenderers(renderers, root);
+}
+
+int StaticBatching::Combine(const std::vector<GameObject*>& objects, GameObject* root) {
+    std::vector<MeshRenderer*> renderers;
+    for (GameObject* go : objects)
+        if (go)
+            for (MeshRenderer* r : go->GetComponents<MeshRenderer>()) renderers.push_back(r);
+    return CombineRenderers(renderers, root);
+}
+
+int StaticBatching::BatchCount() {
+    RefreshBatches();
+    int count = 0;
+    for (const auto& g : Batches().groups) count += int(g.parts.size());
+    return count;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// [SECTION] frame: collect, group, draw
+namespace {
+RenderSystem::FrameStats g_stats;
+
+struct DrawKey {
+    Mesh* mesh;
+    Material* material;
+    int submesh;
+    bool operator==(const DrawKey&) const = default;
+};
+struct DrawKeyHash {
+    size_t operator()(const DrawKey& k) const {
+        return std::hash<const void*>()(k.mesh) ^ (std::hash<const void*>()(k.material) * 31u) ^ size_t(k.submesh);
+    }
+};
+struct TransparentItem {
+    Mesh* mesh;
+    Material* material;
+    int submesh;
+    float distance;
+    InstanceData instance;
+};
+
+struct FrameScratch {
+    std::unordered_map<DrawKey, std::vector<InstanceData>, DrawKeyHash> opaque;
+    std::vector<DrawKey> opaqueOrder;
+    std::vector<TransparentItem> transparent;
+    std::vector<InstanceData> upload;
+    std::vector<MeshVertex> lineVertices;
+};
+FrameScratch& Scratch() {
+    static FrameScratch s;
+    return s;
+}
+
+void SetLights(const Vector3& cameraPosition) {
+    const Shader& s = Gpu().shader;
+    Color ambient = RenderSettings::ambientLight;
+    float ai = std::max(RenderSettings::ambientIntensity, 0.0f);
+    glUniform3f(s.ambient, ambient.r * ai, ambient.g * ai, ambient.b * ai);
+
+    std::vector<Light*> directional, point;
+    for (Light* l : Lights().items) {
+        if (l->IsDestroyPending() || l->intensity <= 0) continue;
+        (l->type == LightType::Point ? point : directional).push_back(l);
+    }
+    auto bySerial = [](Light* a, Light* b) { return a->_serial < b->_serial; };
+    std::sort(directional.begin(), directional.end(), bySerial);
+    float toLight[kMaxDirectional * 3] = {0}, dirColor[kMaxDirectional * 3] = {0};
+    int dirCount = std::min(int(directional.size()), kMaxDirectional);
+    for (int i = 0; i < dirCount; ++i) {
+        Light* l = directional[size_t(i)];
+        Vector3 d = -l->transform()->forward();
+        toLight[i * 3] = d.x, toLight[i * 3 + 1] = d.y, toLight[i * 3 + 2] = d.z;
+        dirColor[i * 3] = l->color.r * l->intensity, dirColor[i * 3 + 1] = l->color.g * l->intensity,
+                   dirColor[i * 3 + 2] = l->color.b * l->intensity;
+    }
+    glUniform1i(s.directionalCount, dirCount);
+    glUniform3fv(s.directionalToLight, kMaxDirectional, toLight);
+    glUniform3fv(s.directionalColor, kMaxDirectional, dirColor);
+
+    // The lights nearest the camera matter most on screen; ties go by creation order.
+    std::sort(point.begin(), point.end(), [&](Light* a, Light* b) {
+        float da = VectorMath::SqrMagnitude(a->transform()->position() - cameraPosition);
+        float db = VectorMath::SqrMagnitude(b->transform()->position() - cameraPosition);
+        return da != db ? da < db : a->_serial < b->_serial;
+    });
+    float posRange[kMaxPoint * 4] = {0}, pointColor[kMaxPoint * 3] = {0};
+    int pointCount = std::min(int(point.size()), kMaxPoint);
+    for (int i = 0; i < pointCount; ++i) {
+        Light* l = point[size_t(i)];
+        Vector3 p = l->transform()->position();
+        posRange[i * 4] = p.x, posRange[i * 4 + 1] = p.y, posRange[i * 4 + 2] = p.z, posRange[i * 4 + 3] = std::max(l->range, 1e-3f);
+        pointColor[i * 3] = l->color.r * l->intensity, pointColor[i * 3 + 1] = l->color.g * l->intensity,
+                     pointColor[i * 3 + 2] = l->color.b * l->intensity;
+    }
+    glUniform1i(s.pointCount, pointCount);
+    glUniform4fv(s.pointPositionRange, kMaxPoint, posRange);
+    glUniform3fv(s.pointColor, kMaxPoint, pointColor);
+}
+
+void DrawMeshInstances(Mesh& mesh, int submesh, GLintptr instanceOffset, GLsizei count) {
+    const auto& gpu = mesh.Upload();
+    if (submesh >= int(gpu.ranges.size())) return;
+    auto [first, indexCount] = gpu.ranges[size_t(submesh)];
+    if (indexCount == 0) return;
+    BindGeometry(gpu.vertexBuffer, gpu.indexBuffer, instanceOffset);
+    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(uintptr_t(first) * sizeof(uint32_t)), count);
+    ++g_stats.drawCalls;
+}
+
+void BuildLine(LineRenderer& line, const Vector3& cameraPosition, std::vector<MeshVertex>& out, std::vector<uint32_t>& indices) {
+    size_t n = line.positions.size();
+    if (n < 2) return;
+    Matrix4x4 model = line.useWorldSpace ? Matrix4x4(1) : line.transform()->localToWorldMatrix();
+    std::vector<Vector3> points(n);
+    for (size_t i = 0; i < n; ++i) points[i] = Vector3(model * Vector4(line.positions[i], 1));
+    float total = 0;
+    std::vector<float> along(n, 0);
+    for (size_t i = 1; i < n; ++i) along[i] = total += VectorMath::Distance(points[i - 1], points[i]);
+    uint32_t base = uint32_t(out.size());
+    for (size_t i = 0; i < n; ++i) {
+        Vector3 dir = i + 1 < n ? points[i + 1] - points[i] : points[i] - points[i - 1];
+        if (i > 0 && i + 1 < n) dir = points[i + 1] - points[i - 1];
+        Vector3 toCamera = cameraPosition - points[i];
+        Vector3 side = VectorMath::Normalized(glm::cross(dir, toCamera));
+        if (VectorMath::SqrMagnitude(side) < 1e-8f) side = {1, 0, 0};
+        float t = total > 0 ? along[i] / total : float(i) / float(n - 1);
+        float width = line.startWidth + (line.endWidth - line.startWidth) * t;
+        Vector3 normal = VectorMath::Normalized(toCamera);
+        out.push_back({points[i] - side * (width * 0.5f), normal, {t, 0}});
+        out.push_back({points[i] + side * (width * 0.5f), normal, {t, 1}});
+    }
+    for (uint32_t i = 0; i + 1 < uint32_t(n); ++i) {
+        uint32_t a = base + 2 * i, b = a + 1, c = a + 2, d = a + 3;
+        indices.insert(indices.end(), {a, b, c, b, d, c});
+    }
+}
+}  // namespace
+
+void RenderSystem::RenderFrame() {
+    g_stats = {};
+    if (!Display::IsOpen()) return;
+    Display::HandleResize();
+    Display::BindViewTarget();
+    RefreshBatches();
+    Vector2Int size = Display::ViewSize();
+    Camera* camera = Camera::main();
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    Color bg = camera ? camera->backgroundColor : Color::Black();
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (!camera || !EnsureGpu()) return;
+
+    const Shader& s = Gpu().shader;
+    glUseProgram(s.program);
+    glUniform1i(s.texture, 0);
+    Matrix4x4 viewProjection = camera->projectionMatrix(float(size.x) / float(size.y)) * camera->worldToCameraMatrix();
+    glUniformMatrix4fv(s.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    Vector3 cameraPosition = camera->transform()->position();
+    SetLights(cameraPosition);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // left-handed world: front faces wind clockwise on screen
+
+    // Collect: opaque objects grouped by (mesh, material, submesh) for instancing.
+    auto& scratch = Scratch();
+    for (auto& [key, list] : scratch.opaque) list.clear();
+    scratch.opaqueOrder.clear();
+    scratch.transparent.clear();
+    for (MeshRenderer* r : Renderers().items) {
+        if (r->_staticBatch || r->IsDestroyPending()) continue;
+        Mesh* mesh = r->mesh.get();
+        if (!mesh) continue;
+        InstanceData instance = MakeInstance(r->transform()->localToWorldMatrix());
+        const auto& refs = r->materialRefs();
+        int subs = mesh->subMeshCount();
+        int draws = refs.empty() ? subs : int(refs.size());
+        for (int i = 0; i < draws; ++i) {
+            Material* m = refs.empty() ? FallbackMaterial().get() : refs[size_t(i)].get();
+            if (!m) m = FallbackMaterial().get();
+            int sub = std::min(i, subs - 1);  // extra materials draw the last submesh again
+            if (m->transparent) {
+                Vector3 centre = Vector3(instance.model[12], instance.model[13], instance.model[14]);
+                scratch.transparent.push_back({mesh, m, sub, VectorMath::Distance(centre, cameraPosition), instance});
+                continue;
+            }
+            DrawKey key{mesh, m, sub};
+            auto& list = scratch.opaque[key];
+            if (list.empty()) scratch.opaqueOrder.push_back(key);
+            list.push_back(instance);
+        }
+    }
+
+    // One upload of every instance of the frame; each draw points into it.
+    scratch.upload.clear();
+    scratch.upload.push_back(MakeInstance(Matrix4x4(1)));  // slot 0: identity, for batches and lines
+    std::vector<std::pair<DrawKey, std::pair<size_t, size_t>>> opaqueDraws;
+    for (const DrawKey& key : scratch.opaqueOrder) {
+        auto& list = scratch.opaque[key];
+        opaqueDraws.push_back({key, {scratch.upload.size(), list.size()}});
+        scratch.upload.insert(scratch.upload.end(), list.begin(), list.end());
+    }
+    std::sort(scratch.transparent.begin(), scratch.transparent.end(),
+              [](const TransparentItem& a, const TransparentItem& b) { return a.distance > b.distance; });
+    size_t transparentStart = scratch.upload.size();
+    for (const auto& t : scratch.transparent) scratch.upload.push_back(t.instance);
+    glBindBuffer(GL_ARRAY_BUFFER, Gpu().instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch.upload.size() * sizeof(InstanceData)), scratch.upload.data(),
+                 GL_STREAM_DRAW);
+
+    SetBlending(false);
+    for (const auto& [key, range] : opaqueDraws) {
+        ApplyMaterial(*key.material, false);
+        DrawMeshInstances(*key.mesh, key.submesh, GLintptr(range.first * sizeof(InstanceData)), GLsizei(range.second));
+        g_stats.instances += int(range.second);
+    }
+    for (const auto& group : Batches().groups) {
+        for (const auto& part : group.parts) {
+            ApplyMaterial(*part.material, false);
+            DrawMeshInstances(*part.mesh, 0, 0, 1);
+        }
+        g_stats.batchedObjects += int(group.members.size());
+    }
+
+    // Lines: rebuilt each frame (they face the camera), drawn unlit.
+    auto& lineVertices = scratch.lineVertices;
+    for (LineRenderer* line : Lines().items) {
+        if (line->IsDestroyPending() || line->positions.size() < 2) continue;
+        lineVertices.clear();
+        std::vector<uint32_t> indices;
+        BuildLine(*line, cameraPosition, lineVertices, indices);
+        Material* m = line->sharedMaterial();
+        if (!m) m = FallbackMaterial().get();
+        SetBlending(m->transparent);
+        glDisable(GL_CULL_FACE);
+        ApplyMaterial(*m, true);
+        Mesh strip("line", std::vector<MeshVertex>(lineVertices), {std::move(indices)});
+        DrawMeshInstances(strip, 0, 0, 1);
+        glEnable(GL_CULL_FACE);
+    }
+
+    SetBlending(true);
+    for (size_t i = 0; i < scratch.transparent.size(); ++i) {
+        const auto& t = scratch.transparent[i];
+        ApplyMaterial(*t.material, false);
+        DrawMeshInstances(*t.mesh, t.submesh, GLintptr((transparentStart + i) * sizeof(InstanceData)), 1);
+        ++g_stats.instances;
+    }
+    SetBlending(false);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+RenderSystem::FrameStats RenderSystem::LastFrameStats() { return g_stats; }
+
+// ---------------------------------------------------------------------------------------------------
+// [SECTION] install
+namespace {
+class RenderEngineSystem final : public EngineSystem {
+public:
+    int Order() const override { return RenderSystem::kOrder; }
+    void OnRender() override { RenderSystem::RenderFrame(); }
+    void OnSceneUnloaded() override { RenderSettings::Reset(); }
+};
+RenderEngineSystem& SystemInstance() {
+    static RenderEngineSystem system;
+    return system;
+}
+}  // namespace
+
+void RenderSystem::Install() {
+    Material::RegisterLoader();
+    Mesh::RegisterLoader();
+    Texture::RegisterLoader();
+    Engine::AddSystem(&SystemInstance());
+}
+
+void RenderSystem::Uninstall() { Engine::RemoveSystem(&SystemInstance()); }
+
+std::vector<RenderComponentType> RegisterRenderComponents() {
+    return {
+        {MeshRenderer::kTypeName, [] { return std::unique_ptr<Component>(new MeshRenderer()); }},
+        {Light::kTypeName, [] { return std::unique_ptr<Component>(new Light()); }},
+        {Camera::kTypeName, [] { return std::unique_ptr<Component>(new Camera()); }},
+        {LineRenderer::kTypeName, [] { return std::unique_ptr<Component>(new LineRenderer()); }},
+    };
+}

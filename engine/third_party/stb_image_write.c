@@ -1,0 +1,3 @@
+/* The one implementation unit of stb_image_write (screenshots). */
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>

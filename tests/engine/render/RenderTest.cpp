@@ -1,0 +1,252 @@
+// Headless rendering: a lit floor with cubes seen from above, read back pixel by pixel and as a PNG.
+#include "engine/core/Core.h"
+#include "engine/render/Render.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+constexpr int kWidth = 320, kHeight = 180;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// One display for the whole suite: making a GL context per test costs more than the tests.
+class RenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        RenderSystem::Install();
+        ASSERT_TRUE(Display::Create(kWidth, kHeight, true));
+    }
+    static void TearDownTestSuite() {
+        Display::Destroy();
+        RenderSystem::Uninstall();
+    }
+    void SetUp() override {
+        Engine::Reset();
+        RenderSettings::Reset();
+        Assets::ClearCache();
+    }
+    void TearDown() override { Engine::Reset(); }
+
+    static std::shared_ptr<Material> Flat(Color c) {
+        auto m = std::make_shared<Material>();
+        m->color = c;
+        return m;
+    }
+    static MeshRenderer* Prim(const char* mesh, Vector3 at, Color c, Vector3 scale = Vec3::one, Transform* parent = nullptr) {
+        GameObject* go = GameObject::Create(mesh, parent);
+        go->transform()->SetPosition(at);
+        go->transform()->SetLocalScale(scale);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->mesh = AssetRef<Mesh>(std::string(mesh));
+        r->SetSharedMaterial(Flat(c));
+        return r;
+    }
+    // Floor, sun and a camera above and behind the origin looking down at it.
+    Camera* Stage() {
+        Prim("Plane", {0, 0, 0}, {0.85f, 0.85f, 0.85f, 1});
+        GameObject* sun = GameObject::Create("Sun");
+        sun->transform()->SetEulerAngles({50, 30, 0});
+        sun->AddComponent<Light>()->intensity = 0.8f;
+        GameObject* cam = GameObject::Create("Camera");
+        cam->transform()->SetPosition({0, 9, -6});
+        cam->transform()->LookAt(Vector3(0, 0, 0));
+        return cam->AddComponent<Camera>();
+    }
+    static Rgb At(const std::vector<uint8_t>& pixels, Vector2 p) {
+        int x = std::clamp(int(p.x), 0, kWidth - 1), y = std::clamp(int(p.y), 0, kHeight - 1);
+        size_t i = (size_t(y) * kWidth + size_t(x)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    static Vector2 Screen(Camera* cam, Vector3 world) {
+        Vector3 s = cam->WorldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+};
+
+TEST_F(RenderTest, FloorAndCubesShowWhereTheCameraSeesThem) {
+    Camera* cam = Stage();
+    MeshRenderer* red1 = Prim("Cube", {-2, 0.5f, 0}, {0.9f, 0.1f, 0.1f, 1});
+    Prim("Cube", {-2, 0.5f, -2}, {})->SetSharedMaterial(red1->sharedMaterials()[0]);
+    Prim("Cube", {2, 0.5f, 1}, {0.1f, 0.2f, 0.9f, 1});
+    Engine::Step(1.0f / 60);
+    auto pixels = Display::ReadPixels();
+    ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight * 4));
+
+    Rgb red = At(pixels, Screen(cam, {-2, 1, 0}));   // top face of the red cube
+    Rgb blue = At(pixels, Screen(cam, {2, 1, 1}));   // top face of the blue cube
+    Rgb floor = At(pixels, Screen(cam, {0, 0, 2}));  // bare floor between them
+    Rgb sky = At(pixels, {2, kHeight - 2});          // top-left corner, past the floor's far edge
+    EXPECT_GT(red.r, 120);
+    EXPECT_LT(red.g, 60);
+    EXPECT_LT(red.b, 60);
+    EXPECT_GT(blue.b, 120);
+    EXPECT_LT(blue.r, 60);
+    EXPECT_GT(floor.r, 120);  // lit pale grey
+    EXPECT_NEAR(floor.r, floor.b, 40);
+    EXPECT_NEAR(sky.r, 46, 2);  // the camera's background colour (0.18)
+    EXPECT_NEAR(sky.g, 46, 2);
+    // Left-handed and not mirrored: the cube at -X is drawn left of the one at +X.
+    EXPECT_LT(Screen(cam, {-2, 1, 0}).x, Screen(cam, {2, 1, 1}).x);
+    // The plane, the two red cubes in one instanced call, the blue one.
+    EXPECT_EQ(RenderSystem::LastFrameStats().drawCalls, 3);
+    EXPECT_EQ(RenderSystem::LastFrameStats().instances, 4);
+}
+
+TEST_F(RenderTest, ScreenshotWritesTheViewAsPngTopRowFirst) {
+    Camera* cam = Stage();
+    Prim("Cube", {0, 0.5f, 0}, {0.9f, 0.1f, 0.1f, 1});
+    Engine::Step(1.0f / 60);
+    auto path = (std::filesystem::temp_directory_path() / "gearkeep_render_shot.png").string();
+    std::remove(path.c_str());
+    ASSERT_TRUE(Display::Screenshot(path));
+    auto png = Texture::LoadPng(path, "shot");
+    ASSERT_TRUE(png);
+    ASSERT_EQ(png->width(), kWidth);
+    ASSERT_EQ(png->height(), kHeight);
+    // The file's first row is the top of the picture: GL's bottom row is the file's last.
+    auto gl = Display::ReadPixels();
+    Vector2 cube = Screen(cam, {0, 1, 0});
+    int x = int(cube.x), yGl = int(cube.y), yFile = kHeight - 1 - yGl;
+    const auto& file = png->pixels();
+    size_t fi = (size_t(yFile) * kWidth + size_t(x)) * 4, gi = (size_t(yGl) * kWidth + size_t(x)) * 4;
+    EXPECT_EQ(file[fi], gl[gi]);
+    EXPECT_EQ(file[fi + 1], gl[gi + 1]);
+    EXPECT_GT(file[fi], 120);
+    EXPECT_EQ(file[fi + 3], 255);
+}
+
+TEST_F(RenderTest, LightsAmbientAndEmissionChangeThePicture) {
+    Camera* cam = Stage();
+    MeshRenderer* cube = Prim("Cube", {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f, 1});
+    Vector2 top = Screen(cam, {0, 1, 0});
+    Vector2 floorSpot = Screen(cam, {3, 0, -1});
+    Engine::Step(1.0f / 60);
+    Rgb litTop = At(Display::ReadPixels(), top);
+
+    // A dark room: no sun, ambient 0.1. Only the emissive cube and a point light's pool read.
+    FindObjectOfType<Light>()->gameObject()->SetActive(false);
+    RenderSettings::ambientIntensity = 0.1f;
+    cube->material()->emissionColor = {0, 0.6f, 0};
+    GameObject* lamp = GameObject::Create("Lamp");
+    lamp->transform()->SetPosition({3, 1, -1});
+    Light* point = lamp->AddComponent<Light>();
+    point->type = LightType::Point;
+    point->range = 3;
+    point->color = {1, 0.8f, 0.2f, 1};
+    Engine::Step(1.0f / 60);
+    auto dark = Display::ReadPixels();
+    Rgb glowTop = At(dark, top);
+    Rgb pool = At(dark, floorSpot);
+    Rgb farFloor = At(dark, Screen(cam, {-3, 0, 2}));
+    EXPECT_GT(litTop.r, 90);
+    EXPECT_LT(glowTop.r, 20);
+    EXPECT_GT(glowTop.g, 140);
+    EXPECT_GT(pool.r, 150);
+    EXPECT_LT(farFloor.r, 20);
+    EXPECT_LT(farFloor.g, 20);
+}
+
+TEST_F(RenderTest, NoEnabledCameraClearsToBlackAndTheFirstEnabledOneDraws) {
+    Camera* first = Stage();
+    first->backgroundColor = {1, 0, 0, 1};
+    GameObject* second = GameObject::Create("Second");
+    second->transform()->SetPosition({0, 9, -6});
+    second->AddComponent<Camera>()->backgroundColor = {0, 0, 1, 1};
+    Engine::Step(1.0f / 60);
+    EXPECT_GT(At(Display::ReadPixels(), {1, kHeight - 2}).r, 200);
+    first->SetEnabled(false);
+    Engine::Step(1.0f / 60);
+    EXPECT_GT(At(Display::ReadPixels(), {1, kHeight - 2}).b, 200);
+    second->GetComponent<Camera>()->SetEnabled(false);
+    Engine::Step(1.0f / 60);
+    Rgb none = At(Display::ReadPixels(), {kWidth / 2.0f, kHeight / 2.0f});
+    EXPECT_EQ(none.r + none.g + none.b, 0);
+}
+
+TEST_F(RenderTest, StaticBatchDrawsTheSamePictureInFewerCallsAndDissolvesWhenAnObjectMoves) {
+    Camera* cam = Stage();
+    GameObject* root = GameObject::Create("LevelRoot");
+    auto wall = Flat({0.3f, 0.4f, 0.6f, 1});
+    std::vector<MeshRenderer*> walls;
+    for (int i = 0; i < 6; ++i) {
+        MeshRenderer* r = Prim("Cube", {-3.0f + float(i) * 1.2f, 0.75f, 2}, {}, {1, 1.5f, 1}, root->transform());
+        r->SetSharedMaterial(wall);
+        r->gameObject()->isStatic = true;
+        walls.push_back(r);
+    }
+    MeshRenderer* loose = Prim("Sphere", {0, 0.5f, 0}, {0.9f, 0.6f, 0.1f, 1}, Vec3::one, root->transform());
+    Engine::Step(1.0f / 60);
+    auto before = Display::ReadPixels();
+    int callsBefore = RenderSystem::LastFrameStats().drawCalls;
+
+    EXPECT_EQ(StaticBatching::Combine(root), 1);
+    EXPECT_TRUE(walls[0]->isPartOfStaticBatch());
+    EXPECT_FALSE(loose->isPartOfStaticBatch());  // not static
+    Engine::Step(1.0f / 60);
+    auto after = Display::ReadPixels();
+    EXPECT_EQ(RenderSystem::LastFrameStats().batchedObjects, 6);
+    EXPECT_EQ(RenderSystem::LastFrameStats().drawCalls, callsBefore);  // one instanced call became one batch call
+    int differing = 0;
+    for (size_t i = 0; i < before.size(); ++i) differing += std::abs(int(before[i]) - int(after[i])) > 8;
+    EXPECT_LT(differing, 40) << "the batch must look like the objects it replaced";
+
+    // Moving a batched wall dissolves the batch; the wall is drawn where it now stands.
+    walls[2]->transform()->SetPosition({0, 0.75f, -2});
+    Engine::Step(1.0f / 60);
+    EXPECT_EQ(StaticBatching::BatchCount(), 0);
+    EXPECT_FALSE(walls[0]->isPartOfStaticBatch());
+    Rgb moved = At(Display::ReadPixels(), Screen(cam, {0, 1.5f, -2}));
+    EXPECT_LT(moved.r, moved.b);
+
+    // A destroyed root takes its batches with it.
+    EXPECT_EQ(StaticBatching::Combine(root), 1);
+    DestroyImmediate(root);
+    EXPECT_EQ(StaticBatching::BatchCount(), 0);
+}
+
+TEST_F(RenderTest, TransparentDrawsOverOpaqueAndLinesScrollTheirTexture) {
+    Camera* cam = Stage();
+    MeshRenderer* glass = Prim("Cube", {0, 0.5f, 0}, {0.1f, 0.1f, 0.9f, 0.5f});
+    glass->sharedMaterial()->transparent = true;
+    Prim("Cube", {0, 0.25f, 0}, {0.9f, 0.1f, 0.1f, 1}, {0.5f, 0.5f, 0.5f});  // inside the glass
+    Engine::Step(1.0f / 60);
+    Rgb mixed = At(Display::ReadPixels(), Screen(cam, {0, 1, 0}));
+    EXPECT_GT(mixed.r, 30);  // red shows through
+    EXPECT_GT(mixed.b, 60);  // tinted blue
+
+    // A beam from left to right with a two-texel black/white texture scrolled by half a texel.
+    glass->gameObject()->SetActive(false);
+    GameObject* beam = GameObject::Create("Beam");
+    auto* line = beam->AddComponent<LineRenderer>();
+    line->positions = {{-3, 0.5f, -2}, {3, 0.5f, -2}};
+    line->startWidth = line->endWidth = 0.5f;
+    auto tex = std::make_shared<Texture>(2, 1, std::vector<uint8_t>{0, 0, 0, 255, 255, 255, 255, 255});
+    tex->filterLinear = false;
+    auto beamMaterial = std::make_shared<Material>();
+    beamMaterial->mainTexture = AssetRef<Texture>(tex);
+    line->SetSharedMaterial(beamMaterial);
+    Vector2 leftQuarter = Screen(cam, {-1.5f, 0.5f, -2});
+    Engine::Step(1.0f / 60);
+    Rgb before = At(Display::ReadPixels(), leftQuarter);
+    line->material()->mainTextureOffset.x -= 0.5f;
+    Engine::Step(1.0f / 60);
+    Rgb after = At(Display::ReadPixels(), leftQuarter);
+    EXPECT_LT(before.r, 30);
+    EXPECT_GT(after.r, 220);
+    EXPECT_EQ(beamMaterial->mainTextureOffset.x, 0);  // the shared material is untouched
+}
+
+TEST_F(RenderTest, RenderSettingsGoBackToDefaultsWhenAnotherSceneLoads) {
+    SceneManager::RegisterScene("DarkRoom", [](Scene&) { RenderSettings::ambientIntensity = 0.1f; });
+    SceneManager::RegisterScene("PlainRoom", [](Scene&) {});
+    SceneManager::LoadSceneImmediate("DarkRoom");
+    EXPECT_FLOAT_EQ(RenderSettings::ambientIntensity, 0.1f);  // set while building: kept
+    SceneManager::LoadSceneImmediate("PlainRoom");
+    EXPECT_FLOAT_EQ(RenderSettings::ambientIntensity, 1.0f);
+}
+}  // namespace
