@@ -284,17 +284,15 @@ void Application::PumpEvents() {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
-                FlushStore();
+                _quit = true;  // the loop ends after this frame; Shutdown checkpoints the store
+                break;
+            case SDL_APP_TERMINATING:
+                // The system may end the process right after this event: checkpoint now.
+                EnterBackground();
                 _quit = true;
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
-            case SDL_APP_DIDENTERBACKGROUND:
-                FlushStore();
-                break;
-            case SDL_APP_TERMINATING:
-                FlushStore();
-                _quit = true;
-                break;
+            case SDL_APP_DIDENTERBACKGROUND: EnterBackground(); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
                     if (_display) _display->HandleResize();
@@ -378,16 +376,15 @@ void Application::PumpEvents() {
 
 // [end] ----------------------------------------------------------------------------------------------
 
-void Application::FlushStore() { SettingsStore::Save(); }
+void Application::EnterBackground() { SettingsStore::Save(); }
 
 void Application::Shutdown() {
     if (_shutDown || !_started) return;
     _shutDown = true;
-    FlushStore();
     // The scene goes first: its components may still talk to the display or the store as they die.
     Engine::Reset();
     Audio::Close();
-    SettingsStore::Close();
+    SettingsStore::Close();  // checkpoints first
     if (_display) {
         _display->Destroy();
         _display.reset();

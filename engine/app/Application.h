@@ -52,6 +52,8 @@ public:
     void Shutdown();
 
     void RequestQuit() { _quit = true; }
+    // The app goes to the background (phones may kill it there without another word): checkpoint the store.
+    void EnterBackground();
     int exitCode() const { return _exitCode; }
     const AppOptions& options() const { return _options; }
     AppDisplay* display() const { return _display.get(); }
@@ -80,7 +82,6 @@ public:
 
 private:
     void PumpEvents();
-    void FlushStore();
     void SetUpScreenSize();
     float MeasureRealDelta();
 

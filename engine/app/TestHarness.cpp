@@ -103,7 +103,8 @@ bool TestHarness::RunScript(std::string_view text, int maxFrames) {
         Debug::LogError("TestHarness: the script did not end within " + std::to_string(maxFrames) + " frames");
         return false;
     }
-    return !script->failed();
+    // A screenshot the script asked for is written after its frame; its failure shows in the exit code.
+    return !script->failed() && _app->exitCode() == Application::kExitOk;
 }
 
 std::string TestHarness::StateText() const {

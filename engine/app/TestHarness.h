@@ -68,8 +68,8 @@ public:
     void MouseDown(int button, Vector2 point);
     void MouseUp(int button, Vector2 point);
 
-    // Plays a script to its end (at most `maxFrames` frames). False when it does not parse, fails or
-    // does not end in time.
+    // Plays a script to its end (at most `maxFrames` frames). False when it does not parse, a command
+    // fails (a screenshot included), or it does not end in time.
     bool RunScript(std::string_view text, int maxFrames = 100000);
 
     // A hash of the scene (and the objects kept across loads): every object's name, active flags,
