@@ -7,6 +7,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneData.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UISystem.h"
 
 #include <functional>
 #include <memory>
@@ -21,16 +22,20 @@ void RegisterFactory(const char* name, const std::function<std::unique_ptr<Compo
 }  // namespace
 
 void InstallEngineModules() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-
+    // Every time: a test may have uninstalled a system, and the order of the passes is checked below.
     SceneData::Install();
     RenderSystem::Install();
     InstallUI();
     InstallAudio();
     InstallAnimation();
+    // The UI pass and the 3D pass share one Order, so the frame runs them in the order they joined; a
+    // canvas made before the renderer joined would put the UI first, under the 3D pass's clear.
+    Engine::RemoveSystem(&UISystem::Get());
+    Engine::AddSystem(&UISystem::Get());
 
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
     for (const RenderComponentType& type : RegisterRenderComponents()) RegisterFactory(type.typeName, type.create);
     RegisterUIComponents(RegisterFactory);
     RegisterAudioComponents(RegisterFactory);

@@ -3,5 +3,6 @@
 // one place that does it.
 #pragma once
 
-// Idempotent. The application calls it at start; tests that build templates without an application may too.
+// Safe to call again (the application calls it at every start; tests that build templates without an
+// application may too).
 void InstallEngineModules();

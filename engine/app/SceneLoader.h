@@ -8,14 +8,18 @@
 //   loader->SetLoadingCaption(false);
 //   loader->Load("GameScene");
 //
-// Drawing: the UI draws a full-screen quad of fadeColor() with alpha fadeAlpha(), and the caption
-// (the localised text of captionTerm) while isCaptionVisible(); nothing is drawn while idle.
+// Drawing: while a load runs, the loader's own top-most canvas covers the screen with fadeColor at
+// fadeAlpha() and shows the caption (the localised text of captionTerm) while isCaptionVisible(). The
+// overlay catches no pointers. Nothing is drawn while idle.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
 #include <string>
+
+class Image;
+class Text;
 
 class SceneLoader final : public Component {
 public:
@@ -48,6 +52,11 @@ public:
     float fadeAlpha() const { return _alpha; }
     bool isCaptionVisible() const { return _state != State::Idle && _captionUsed; }
 
+    // Sorting order of the overlay canvas: above every canvas of the game.
+    static constexpr int kOverlaySortingOrder = 30000;
+    GameObject* overlay() const { return _overlay.get(); }
+
+    void Awake() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -61,4 +70,12 @@ private:
     float _alpha = 0;
     int64_t _requestFrame = -1;
     bool _switchRequested = false;
+    Ref<GameObject> _overlay;
+    Ref<Image> _fadeImage;
+    Ref<GameObject> _caption;
+    Ref<Text> _captionText;
+
+    void Advance();
+    void BuildOverlay();
+    void RefreshOverlay();
 };

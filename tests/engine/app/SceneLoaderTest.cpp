@@ -1,4 +1,8 @@
 #include "engine/app/SceneLoader.h"
+#include "engine/app/TestHarness.h"
+#include "engine/localization/Localization.h"
+#include "engine/render/Display.h"
+#include "engine/ui/UI.h"
 
 #include "support/Recorder.h"
 
@@ -199,4 +203,60 @@ TEST_F(SceneLoaderTest, AResetEngineMakesAFreshLoader) {
     Engine::Reset();
     EXPECT_EQ(SceneLoader::Existing(), nullptr);
     EXPECT_FLOAT_EQ(SceneLoader::Instance()->fadeLength(), 0.2f);
+}
+
+TEST_F(SceneLoaderTest, OverlayCoversTheScreenWithTheFadeAndCaption) {
+    Localization::SetLanguage("en");
+    SceneLoader* loader = SceneLoader::Instance();
+    GameObject* overlay = loader->overlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->activeSelf());
+    loader->SetFadeLength(0.2f);
+    ASSERT_TRUE(loader->Load("B"));
+    Engine::RunFrames(6);
+    ASSERT_TRUE(overlay->activeInHierarchy());
+    auto* canvas = overlay->GetComponent<Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->sortingOrder, SceneLoader::kOverlaySortingOrder);
+    auto* fade = overlay->transform()->Find("Fade")->gameObject()->GetComponent<Image>();
+    EXPECT_NEAR(fade->color.a, 0.5f, 1e-4f);
+    EXPECT_FALSE(fade->raycastTarget);
+    auto* caption = overlay->transform()->Find("Caption")->gameObject();
+    EXPECT_TRUE(caption->activeSelf());
+    EXPECT_EQ(caption->GetComponent<Text>()->text, Localization::Get("Loading"));
+    EXPECT_FALSE(caption->GetComponent<Text>()->text.empty());
+    Engine::RunFrames(30);
+    EXPECT_FALSE(overlay->activeSelf());
+
+    loader->SetLoadingCaption(false);
+    ASSERT_TRUE(loader->Load("A"));
+    Engine::RunFrames(3);
+    EXPECT_TRUE(overlay->activeSelf());
+    EXPECT_FALSE(caption->activeSelf());
+}
+
+TEST(SceneLoaderPicture, MidFadeFrameIsHalfCovered) {
+    TestHarness::Options options;
+    options.display = true;
+    options.width = 320;
+    options.height = 180;
+    TestHarness h(options);
+    ASSERT_NE(h.app().display(), nullptr);
+    SceneManager::RegisterScene("Next", [](Scene&) {});
+    SceneLoader* loader = SceneLoader::Instance();
+    loader->fadeColor = Color::White();
+    loader->SetFadeLength(1.0f);
+    loader->SetLoadingCaption(false);
+    ASSERT_TRUE(loader->Load("Next"));
+    h.StepFrames(30);
+    std::vector<uint8_t> pixels = Display::ReadPixels();
+    ASSERT_EQ(pixels.size(), size_t(320 * 180 * 4));
+    size_t centre = (90 * 320 + 160) * 4;
+    EXPECT_NEAR(pixels[centre], 128, 6);  // white at half strength over the black clear
+    h.StepFrames(30);  // frame 60 switches
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Next");
+    h.StepFrames(60);  // frames 61..120 fade in
+    EXPECT_FALSE(loader->isLoading());
+    pixels = Display::ReadPixels();
+    EXPECT_EQ(pixels[centre], 0);
 }
