@@ -210,6 +210,10 @@ void Display::ToggleFullscreen() {
     Refit();
 }
 
+void Display::Finish() {
+    if (IsOpen()) glFinish();
+}
+
 void Display::BindViewTarget() {
     auto& d = D();
     if (!d.framebuffer) return;

@@ -64,6 +64,8 @@ public:
     // Binds the view framebuffer with a viewport covering the view. The render system does this at the
     // start of its pass; overlay passes (UI) that run after it find it bound already.
     static void BindViewTarget();
+    // Waits until every GL command issued so far has run (benchmarks time the real drawing with it).
+    static void Finish();
     // Increases whenever a new GL context is made; GL objects made under an older one are stale.
     static uint32_t ContextGeneration();
 };
