@@ -42,11 +42,12 @@ public:
     static bool HasLoader(AssetTypeKey type) { return Loaders().count(type) > 0; }
     // Drops every cached asset (tests; a scene load keeps them).
     static void ClearCache();
+    // Load by type key, for code that only has an AssetRefBase (the template loader checks references).
+    static std::shared_ptr<void> LoadErased(AssetTypeKey type, const std::string& path);
 
 private:
     using ErasedLoader = std::function<std::shared_ptr<void>(const std::string&)>;
     static std::map<AssetTypeKey, ErasedLoader>& Loaders();
-    static std::shared_ptr<void> LoadErased(AssetTypeKey type, const std::string& path);
 };
 
 // A reference to an asset by path, resolved on first use. Empty path: no asset.
@@ -61,6 +62,14 @@ public:
     }
     bool empty() const { return _path.empty(); }
     virtual AssetTypeKey type() const = 0;
+    // Takes over another reference of the same asset type, a loaded asset without a path included
+    // (cloning an object copies its references this way).
+    void CopyFrom(const AssetRefBase& other) {
+        if (other.type() != type()) return;
+        _path = other._path;
+        _cached = other._cached;
+        _resolved = other._resolved;
+    }
 
 protected:
     std::string _path;

@@ -75,8 +75,9 @@ public:
 
     // The editable fields of the component, for templates and scenes (see engine/scene).
     virtual void VisitFields(FieldVisitor& /*visitor*/) {}
-    // Registered type name; set by the component registry.
-    virtual const char* TypeName() const { return "Component"; }
+    // The name the component registry knows the class by ("Component" for an unregistered class).
+    // Defined with the registry (engine/scene/ComponentRegistry.cpp), which owns the name table.
+    virtual const char* TypeName() const;
 
     bool IsDestroyPending() const { return _destroyPending; }
 

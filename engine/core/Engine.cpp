@@ -924,6 +924,7 @@ void Engine::Reset() {
     st.componentDestroyQueue.clear();
     st.fixedAccumulator = 0;
     Time::Reset();
+    for (EngineSystem* system : std::vector<EngineSystem*>(st.systems)) system->OnReset();
 }
 
 void Engine::AddSystem(EngineSystem* system) {

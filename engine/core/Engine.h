@@ -33,6 +33,8 @@ public:
     virtual void OnSceneUnloaded() {}
     // After a new scene has been built.
     virtual void OnSceneLoaded(Scene& /*scene*/) {}
+    // At the end of Engine::Reset, after every object is gone: drop per-run state (tests).
+    virtual void OnReset() {}
 };
 
 class Engine {

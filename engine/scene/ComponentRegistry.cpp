@@ -1,0 +1,85 @@
+#include "engine/scene/ComponentRegistry.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+namespace {
+struct Entry {
+    std::string name;
+    std::type_index type;
+    ComponentRegistry::Factory factory;
+};
+
+// Function-local statics: registrars run during static initialisation, in any order of files.
+struct Table {
+    std::map<std::string, Entry, std::less<>> byName;
+    std::unordered_map<std::type_index, std::string> nameOfType;
+};
+Table& T() {
+    static Table table;
+    return table;
+}
+}  // namespace
+
+bool ComponentRegistry::Register(std::string name, std::type_index type, Factory factory) {
+    auto& t = T();
+    if (name.empty() || !factory) {
+        Debug::LogError("ComponentRegistry: a component needs a name and a factory");
+        return false;
+    }
+    if (auto it = t.byName.find(name); it != t.byName.end()) {
+        if (it->second.type == type) return true;
+        Debug::LogError("ComponentRegistry: \"" + name + "\" is already the name of another component class");
+        return false;
+    }
+    if (auto it = t.nameOfType.find(type); it != t.nameOfType.end()) {
+        Debug::LogError("ComponentRegistry: the class registered as \"" + it->second + "\" cannot also be \"" + name + "\"");
+        return false;
+    }
+    t.nameOfType.emplace(type, name);
+    t.byName.emplace(name, Entry{name, type, std::move(factory)});
+    return true;
+}
+
+bool ComponentRegistry::Register(std::string name, Factory factory) {
+    if (!factory) return Register(std::move(name), typeid(void), nullptr);
+    std::unique_ptr<Component> probe = factory();
+    if (!probe) {
+        Debug::LogError("ComponentRegistry: the factory of \"" + name + "\" made nothing");
+        return false;
+    }
+    return Register(std::move(name), typeid(*probe), std::move(factory));
+}
+
+std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {
+    auto& t = T();
+    auto it = t.byName.find(name);
+    if (it == t.byName.end()) return nullptr;
+    return it->second.factory();
+}
+
+bool ComponentRegistry::Has(std::string_view name) { return T().byName.find(name) != T().byName.end(); }
+
+const char* ComponentRegistry::NameOf(std::type_index type) {
+    auto& t = T();
+    auto it = t.nameOfType.find(type);
+    return it == t.nameOfType.end() ? nullptr : it->second.c_str();
+}
+
+const char* ComponentRegistry::NameOf(const Component& component) { return NameOf(typeid(component)); }
+
+std::vector<std::string> ComponentRegistry::Names() {
+    std::vector<std::string> names;
+    for (auto& [name, entry] : T().byName) names.push_back(name);
+    return names;
+}
+
+// Core's Component::TypeName lives here because the registry owns the names. Classes that override
+// it (Transform) keep their own answer.
+const char* Component::TypeName() const {
+    const char* name = ComponentRegistry::NameOf(*this);
+    return name ? name : "Component";
+}

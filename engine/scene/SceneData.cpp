@@ -1,0 +1,105 @@
+#include "engine/scene/SceneData.h"
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/ObjectTree.h"
+#include "engine/scene/SceneWriter.h"
+#include "engine/scene/Template.h"
+
+#include <filesystem>
+
+namespace {
+// A scene file, read and checked once like a template (the game scene is rebuilt on every room change).
+struct SceneAsset {
+    std::unique_ptr<ObjectTree> tree;
+};
+
+std::function<int(std::string_view)>& LayerResolver() {
+    static std::function<int(std::string_view)> resolver;
+    return resolver;
+}
+
+bool SafeSceneName(const std::string& name) {
+    return !name.empty() && name.find("..") == std::string::npos && name.front() != '/';
+}
+
+std::shared_ptr<SceneAsset> LoadSceneAsset(const std::string& path) {
+    const std::string file = path + ".json";
+    auto text = Resources::ReadFile(Resources::AssetPath(file));
+    if (!text) {
+        Debug::LogError(file + ": file not found");
+        return nullptr;
+    }
+    auto doc = std::make_shared<Json>(Json::parse(*text, nullptr, false));
+    if (doc->is_discarded()) {
+        Debug::LogError(file + ": not valid JSON");
+        return nullptr;
+    }
+    std::string error;
+    auto tree = ObjectTree::Compile(std::move(doc), ObjectTree::Kind::Scene, file, "GameObject", true, error);
+    if (!tree) {
+        Debug::LogError(error);
+        return nullptr;
+    }
+    auto scene = std::make_shared<SceneAsset>();
+    scene->tree = std::move(tree);
+    return scene;
+}
+}  // namespace
+
+void SceneData::Install() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    RegisterEngineComponents();
+    Assets::RegisterLoader<Template>([](const std::string& path) { return Template::Load(path); });
+    Assets::RegisterLoader<SceneAsset>(LoadSceneAsset);
+    SceneManager::SetSceneSource([](const std::string& name, Scene& scene) { return BuildScene(name, scene); }, SceneFileExists);
+}
+
+bool SceneData::SceneFileExists(const std::string& name) {
+    std::error_code ec;
+    return SafeSceneName(name) && std::filesystem::is_regular_file(Resources::AssetPath("scenes/" + name + ".json"), ec);
+}
+
+bool SceneData::BuildScene(const std::string& name, Scene& scene) {
+    Install();
+    if (!SafeSceneName(name)) {
+        Debug::LogError("SceneData: \"" + name + "\" is not a scene name");
+        return false;
+    }
+    auto asset = Assets::Load<SceneAsset>("scenes/" + name);
+    if (!asset) return false;
+    if (SceneManager::GetActiveScene() != &scene) {
+        // New objects always go to the active scene; SceneManager builds into the active one.
+        Debug::LogError("SceneData: scenes are built into the active scene only");
+        return false;
+    }
+    asset->tree->Build(nullptr);
+    return true;
+}
+
+void SceneData::SetLayerResolver(std::function<int(std::string_view)> resolver) { LayerResolver() = std::move(resolver); }
+
+int SceneData::LayerFromName(std::string_view name) {
+    auto& resolver = LayerResolver();
+    if (!resolver) return -1;
+    int layer = resolver(name);
+    return layer >= 0 && layer <= 31 ? layer : -1;
+}
+
+std::string SceneData::WriteObject(const GameObject& object) {
+    std::vector<std::string> problems;
+    Json j = SceneWriter::WriteObject(object, problems);
+    for (auto& p : problems) Debug::LogWarning("SceneData: " + p);
+    return FieldJson::Pretty(j);
+}
+
+std::string SceneData::WriteScene(const Scene& scene) {
+    std::vector<std::string> problems;
+    Json j = SceneWriter::WriteScene(scene, problems);
+    for (auto& p : problems) Debug::LogWarning("SceneData: " + p);
+    return FieldJson::Pretty(j);
+}

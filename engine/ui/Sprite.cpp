@@ -1,0 +1,129 @@
+// Sprites: PNG files decoded with stb_image, and the built-in procedural shapes (plain white, a
+// rounded rect for panels and buttons, a circle and a ring for joysticks).
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/ui/UIBatch.h"
+#include "engine/ui/UI.h"
+
+#include <nlohmann/json.hpp>
+#include <stb_image.h>
+
+#include <cmath>
+#include <map>
+
+UITexture::~UITexture() { ReleaseUITexture(*this); }
+
+Sprite::Sprite(int width, int height, std::vector<uint8_t> rgba, std::string name)
+    : _texture(std::make_shared<UITexture>()), _name(std::move(name)) {
+    _texture->width = width;
+    _texture->height = height;
+    _texture->channels = 4;
+    _texture->pixels = std::move(rgba);
+}
+
+Sprite::~Sprite() = default;
+
+int Sprite::width() const { return _texture->width; }
+int Sprite::height() const { return _texture->height; }
+
+Color Sprite::PixelAt(int x, int y) const {
+    const UITexture& t = *_texture;
+    if (x < 0 || y < 0 || x >= t.width || y >= t.height) return Color::Clear();
+    const uint8_t* p = &t.pixels[(size_t(y) * size_t(t.width) + size_t(x)) * 4];
+    return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
+}
+
+namespace {
+// White with an anti-aliased alpha from a signed distance (negative inside), one pixel of ramp.
+std::vector<uint8_t> Shape(int w, int h, const std::function<float(float x, float y)>& distance) {
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4, 255);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float d = distance(float(x) + 0.5f, float(y) + 0.5f);
+            float a = Mathf::Clamp01(0.5f - d);
+            px[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] = static_cast<uint8_t>(std::lround(a * 255));
+        }
+    return px;
+}
+
+std::shared_ptr<Sprite> MakeBuiltin(std::string_view name) {
+    if (name == "White") return std::make_shared<Sprite>(4, 4, std::vector<uint8_t>(64, 255), "builtin/White");
+    if (name == "RoundedRect") {
+        // 64 × 64 with a 24 px corner radius, drawn as nine slices so corners stay round at any size.
+        static constexpr int kSize = 64;
+        static constexpr float kRadius = 24;
+        auto sprite = std::make_shared<Sprite>(kSize, kSize, Shape(kSize, kSize, [](float x, float y) {
+            float cx = std::clamp(x, kRadius, kSize - kRadius), cy = std::clamp(y, kRadius, kSize - kRadius);
+            return std::hypot(x - cx, y - cy) - kRadius;
+        }), "builtin/RoundedRect");
+        sprite->border = {kRadius, kRadius, kRadius, kRadius};
+        return sprite;
+    }
+    if (name == "Circle") {
+        static constexpr int kSize = 128;
+        return std::make_shared<Sprite>(kSize, kSize, Shape(kSize, kSize, [](float x, float y) {
+            return std::hypot(x - kSize * 0.5f, y - kSize * 0.5f) - (kSize * 0.5f - 1);
+        }), "builtin/Circle");
+    }
+    if (name == "Ring") {
+        static constexpr int kSize = 128;
+        static constexpr float kThickness = 8;
+        return std::make_shared<Sprite>(kSize, kSize, Shape(kSize, kSize, [](float x, float y) {
+            float r = std::hypot(x - kSize * 0.5f, y - kSize * 0.5f);
+            float outer = kSize * 0.5f - 1;
+            return std::max(r - outer, (outer - kThickness) - r);
+        }), "builtin/Ring");
+    }
+    return nullptr;
+}
+}  // namespace
+
+std::shared_ptr<Sprite> Sprite::Builtin(std::string_view name) {
+    static std::map<std::string, std::shared_ptr<Sprite>, std::less<>> cache;
+    auto it = cache.find(name);
+    if (it != cache.end()) return it->second;
+    auto sprite = MakeBuiltin(name);
+    if (sprite) cache.emplace(std::string(name), sprite);
+    return sprite;
+}
+
+std::shared_ptr<Sprite> Sprite::Load(const std::string& path) {
+    constexpr std::string_view kBuiltin = "builtin/";
+    if (path.starts_with(kBuiltin)) {
+        auto sprite = Builtin(std::string_view(path).substr(kBuiltin.size()));
+        if (!sprite) Debug::LogError("Sprite '" + path + "': no such built-in sprite (White, RoundedRect, Circle, Ring)");
+        return sprite;
+    }
+    std::filesystem::path file = Resources::AssetPath(path + ".png");
+    std::optional<std::string> data = Resources::ReadFile(file);
+    if (!data) {
+        Debug::LogError("Sprite '" + path + "': cannot read " + file.string());
+        return nullptr;
+    }
+    int w = 0, h = 0, n = 0;
+    stbi_uc* decoded = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(data->data()), int(data->size()), &w, &h, &n, 4);
+    if (!decoded) {
+        Debug::LogError("Sprite '" + path + "': " + file.string() + " is not a readable PNG (" + stbi_failure_reason() + ")");
+        return nullptr;
+    }
+    // stb gives the top row first; our textures keep the bottom row first.
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+    size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y) std::copy_n(decoded + size_t(y) * row, row, rgba.begin() + ptrdiff_t(size_t(h - 1 - y) * row));
+    stbi_image_free(decoded);
+    auto sprite = std::make_shared<Sprite>(w, h, std::move(rgba), path);
+
+    std::filesystem::path meta = Resources::AssetPath(path + ".json");
+    if (auto text = Resources::ReadFile(meta)) {
+        auto json = nlohmann::json::parse(*text, nullptr, false);
+        auto border = json.is_object() ? json.value("border", nlohmann::json()) : nlohmann::json();
+        bool ok = border.is_array() && border.size() == 4 &&
+                  std::all_of(border.begin(), border.end(), [](const nlohmann::json& v) { return v.is_number() && v.get<float>() >= 0; }) &&
+                  border[0].get<float>() + border[2].get<float>() <= float(w) && border[1].get<float>() + border[3].get<float>() <= float(h);
+        if (ok)
+            sprite->border = {border[0].get<float>(), border[1].get<float>(), border[2].get<float>(), border[3].get<float>()};
+        else
+            Debug::LogWarning("Sprite '" + path + "': " + meta.string() + " needs {\"border\": [left, bottom, right, top]} within the image; drawn unsliced");
+    }
+    return sprite;
+}

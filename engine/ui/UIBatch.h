@@ -1,0 +1,63 @@
+// Internal to engine/ui: the CPU side of UI drawing. Graphics append triangles in screen points; the
+// renderer (UIRenderer.cpp) uploads textures and draws the batch with GLES3. No GL type appears here.
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <cstdint>
+#include <vector>
+
+// Pixels for the GPU, uploaded on first draw in a GL context. One channel (a font atlas, used as
+// coverage) or four (RGBA8). Row 0 is the bottom row.
+struct UITexture {
+    int width = 0;
+    int height = 0;
+    int channels = 4;
+    std::vector<uint8_t> pixels;
+    // GPU cache, filled in by the renderer on first draw.
+    mutable unsigned glId = 0;          // 0 until uploaded
+    mutable uint64_t glGeneration = 0;  // the renderer's context generation it was uploaded for
+    ~UITexture();
+};
+
+struct UIVertex {
+    float x, y;  // screen points
+    float u, v;
+    uint32_t rgba;  // r in the lowest byte
+};
+
+class UIBatch {
+public:
+    struct Command {
+        const UITexture* texture;  // nullptr: plain colour (the renderer's white texture)
+        uint32_t firstIndex;
+        uint32_t indexCount;
+    };
+
+    void Clear() {
+        vertices.clear();
+        indices.clear();
+        commands.clear();
+    }
+    // Quad with corners in order bottom-left, bottom-right, top-right, top-left.
+    void AddQuad(const UITexture* texture, const Vector2 (&pos)[4], const Vector2 (&uv)[4], const Color& color);
+    // Triangle fan around point 0.
+    void AddFan(const UITexture* texture, const std::vector<Vector2>& pos, const std::vector<Vector2>& uv, const Color& color);
+
+    static uint32_t Pack(const Color& c);
+
+    std::vector<UIVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<Command> commands;
+
+private:
+    void Extend(const UITexture* texture, uint32_t count);
+};
+
+// Draws a batch into the current GL context's viewport, `screen` points wide and high. Returns false
+// (and draws nothing) when no GL context is current.
+bool DrawUIBatch(const UIBatch& batch, Vector2 screen);
+// Releases a texture's GL object if its context is still current.
+void ReleaseUITexture(const UITexture& texture);
+// Drops the renderer's GL objects without deleting them (their context is gone).
+void ForgetUIContext();

@@ -1,0 +1,133 @@
+// The UI engine system: canvas list, draw-order traversal, drawing, name lookup and registration.
+#include "engine/ui/UISystem.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Joystick.h"
+
+#include <algorithm>
+
+UISystem& UISystem::Get() {
+    // Never destroyed: the engine's system list may outlive any static destructor order.
+    static UISystem* instance = [] {
+        auto* s = new UISystem();
+        Engine::AddSystem(s);
+        return s;
+    }();
+    return *instance;
+}
+
+void InstallUI() {
+    static bool installed = false;
+    UISystem::Get();
+    if (installed) return;
+    installed = true;
+    Assets::RegisterLoader<Sprite>([](const std::string& path) { return Sprite::Load(path); });
+    Assets::RegisterLoader<Font>([](const std::string& path) { return Font::Load(path); });
+}
+
+void UISystem::AddCanvas(Canvas* canvas) {
+    RemoveCanvas(canvas);
+    _canvases.emplace_back(canvas);
+}
+
+void UISystem::RemoveCanvas(Canvas* canvas) {
+    std::erase_if(_canvases, [canvas](const Ref<Canvas>& c) { return !c || c.get() == canvas; });
+}
+
+std::vector<Canvas*> UISystem::SortedCanvases() {
+    std::vector<Canvas*> out;
+    for (auto& ref : _canvases) {
+        Canvas* c = ref.get();
+        if (!c || !c->isActiveAndEnabled() || c->gameObject()->IsDestroyPending() || !c->isRootCanvas()) continue;
+        out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->enableSerial() < b->enableSerial();
+    });
+    return out;
+}
+
+void UISystem::Visit(Transform* t, const UIFrame& parentFrame, const Visitor& visit) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy() || go->IsDestroyPending()) return;
+    UIFrame frame = parentFrame;
+    if (auto* rt = go->GetComponent<RectTransform>()) frame = rt->FrameIn(parentFrame);
+    visit(*go, frame);
+    // Copy: a visitor may not change the hierarchy, but a destroyed child must not invalidate the loop.
+    std::vector<Transform*> children = t->children();
+    for (Transform* child : children) Visit(child, frame, visit);
+}
+
+void UISystem::ForEachInDrawOrder(const Visitor& visit) {
+    for (Canvas* canvas : SortedCanvases()) {
+        GameObject* root = canvas->gameObject();
+        UIFrame frame = canvas->RootFrame();
+        visit(*root, frame);
+        std::vector<Transform*> children = root->transform()->children();
+        for (Transform* child : children) Visit(child, frame, visit);
+    }
+}
+
+void UISystem::BuildBatch(UIBatch& batch) {
+    batch.Clear();
+    ForEachInDrawOrder([&](GameObject& go, const UIFrame& frame) {
+        for (Graphic* g : go.GetComponents<Graphic>())
+            if (g->enabled()) g->Populate(batch, frame);
+    });
+}
+
+void UISystem::OnFrameStart() { EventSystem::Process(); }
+
+void UISystem::OnRender() {
+    if (_canvases.empty()) return;
+    BuildBatch(_batch);
+    if (_batch.commands.empty()) return;
+    if (DrawUIBatch(_batch, Input::screenSize())) ++_framesDrawn;
+}
+
+// ------------------------------------------------------------------------------------------ UIQuery
+
+namespace {
+bool PathMatches(GameObject& go, std::string_view path) {
+    const Transform* t = go.transform();
+    while (!path.empty()) {
+        if (!t) return false;
+        size_t slash = path.rfind('/');
+        std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        if (t->gameObject()->name != last) return false;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
+        t = t->parent();
+    }
+    return true;
+}
+}  // namespace
+
+std::optional<UIRect> UIQuery::FindScreenRect(std::string_view name) {
+    // Topmost wins: keep the last match in draw order.
+    std::optional<UIRect> found;
+    UISystem::Get().ForEachInDrawOrder([&](GameObject& go, const UIFrame& frame) {
+        if (PathMatches(go, name)) found = frame.ScreenBounds();
+    });
+    return found;
+}
+
+std::optional<Vector2> UIQuery::FindScreenCenter(std::string_view name) {
+    auto rect = FindScreenRect(name);
+    if (!rect) return std::nullopt;
+    return rect->center();
+}
+
+// -------------------------------------------------------------------------------------- Registration
+
+void RegisterUIComponents(const std::function<void(const char*, UIComponentFactory)>& add) {
+    add(RectTransform::kTypeName, [] { return std::make_unique<RectTransform>(); });
+    add(Canvas::kTypeName, [] { return std::make_unique<Canvas>(); });
+    add(Image::kTypeName, [] { return std::make_unique<Image>(); });
+    add(Text::kTypeName, [] { return std::make_unique<Text>(); });
+    add(Button::kTypeName, [] { return std::make_unique<Button>(); });
+    add(Slider::kTypeName, [] { return std::make_unique<Slider>(); });
+    add(Joystick::kTypeName, [] { return std::make_unique<Joystick>(); });
+}

@@ -1,0 +1,313 @@
+#include "engine/audio/Audio.h"
+#include "engine/core/Core.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/Template.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        InstallAudio();
+        Engine::Reset();
+        Random::InitState(1234);
+    }
+    void TearDown() override { Engine::Reset(); }
+
+    void OpenDummyDevice() { ASSERT_TRUE(Audio::Open()) << "the dummy audio driver should always open"; }
+    void OpenSilent() { ASSERT_FALSE(Audio::Open({.silent = true})); }
+
+    AudioSource* MakeSource(const char* clipPath, const char* group = "SoundEffects") {
+        GameObject* go = GameObject::Create("Speaker");
+        auto* source = go->AddComponent<AudioSource>();
+        source->playOnAwake = false;
+        source->outputAudioMixerGroup = group;
+        if (clipPath) source->clip = AssetRef<AudioClip>(clipPath);
+        return source;
+    }
+
+    // Steps the engine on real time until `done` holds; the seconds it took (or -1 after `limit`).
+    static double RunRealTimeUntil(const std::function<bool()>& done, double limit = 2.0) {
+        auto start = Clock::now();
+        auto last = start;
+        while (!done()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            auto now = Clock::now();
+            if (std::chrono::duration<double>(now - start).count() > limit) return -1;
+            Engine::Step(std::chrono::duration<float>(now - last).count());
+            last = now;
+        }
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+};
+
+TEST_F(AudioTest, ClipsReadTheirLengthFromTheFileAndRefuseBrokenOnes) {
+    OpenSilent();  // lengths come from headers, so they are known without a device
+    struct Case {
+        const char* path;
+        float length;
+        int frequency;
+        int channels;
+    };
+    const Case cases[] = {
+        {"sounds/engine-test/beep", 0.1f, 48000, 1},
+        {"sounds/engine-test/hum", 0.2f, 48000, 2},
+        {"sounds/engine-test/tone", 0.3f, 44100, 1},  // Ogg Vorbis
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto clip = Assets::Load<AudioClip>(c.path);
+        ASSERT_TRUE(clip);
+        EXPECT_NEAR(clip->length(), c.length, 1e-4);
+        EXPECT_EQ(clip->frequency(), c.frequency);
+        EXPECT_EQ(clip->channels(), c.channels);
+        EXPECT_EQ(clip->name(), c.path);
+    }
+    LogCapture capture;
+    EXPECT_FALSE(Assets::Load<AudioClip>("sounds/engine-test/broken"));
+    EXPECT_TRUE(capture.ContainsError("broken.wav\" is not a WAV or Ogg Vorbis file"));
+    EXPECT_FALSE(Assets::Load<AudioClip>("sounds/engine-test/nothing-here"));
+    EXPECT_TRUE(capture.ContainsError("no sound \"sounds/engine-test/nothing-here\""));
+    EXPECT_FALSE(Assets::Load<AudioClip>("../secrets"));
+    EXPECT_EQ(capture.Count(LogLevel::Error), 3);
+}
+
+TEST_F(AudioTest, WithoutDeviceIsPlayingFollowsTheClipLengthOnTheEngineClock) {
+    OpenSilent();
+    AudioSource* once = MakeSource("sounds/engine-test/beep");  // 0.1 s
+    AudioSource* looping = MakeSource("sounds/engine-test/beep");
+    looping->loop = true;
+    once->Play();
+    looping->Play();
+    EXPECT_TRUE(once->isPlaying());
+    Engine::RunFrames(5);  // 0.083 s
+    EXPECT_TRUE(once->isPlaying());
+    Engine::RunFrames(2);  // 0.117 s
+    EXPECT_FALSE(once->isPlaying());
+    Engine::RunSeconds(1);
+    EXPECT_TRUE(looping->isPlaying());
+    looping->Stop();
+    EXPECT_FALSE(looping->isPlaying());
+
+    // The clock is unscaled: a paused game does not hold a sound forever.
+    Time::SetTimeScale(0);
+    once->Play();
+    Engine::RunFrames(7);
+    EXPECT_FALSE(once->isPlaying());
+    Time::SetTimeScale(1);
+}
+
+TEST_F(AudioTest, OnTheDummyDeviceAFinishedClipStopsPlayingAndItsChannelsNextSoundIsNotMistakenForIt) {
+    OpenDummyDevice();
+    AudioSource* first = MakeSource("sounds/engine-test/beep");  // 0.1 s
+    first->Play();
+    Engine::Step(1.0f / 60);
+    EXPECT_TRUE(first->isPlaying());
+    double took = RunRealTimeUntil([&] { return !first->isPlaying(); });
+    ASSERT_GT(took, 0) << "a 0.1 s clip still plays after 2 s";
+    EXPECT_GT(took, 0.05);  // it really played, it was not dropped
+    RecordProperty("beep_finished_after_ms", static_cast<int>(took * 1000));
+
+    // The next sound takes the channel the first one used; the first must stay finished.
+    AudioSource* second = MakeSource("sounds/engine-test/hum");
+    second->loop = true;
+    second->Play();
+    Engine::Step(1.0f / 60);
+    EXPECT_TRUE(second->isPlaying());
+    EXPECT_FALSE(first->isPlaying());
+    // A looping clip keeps playing past its length until stopped.
+    EXPECT_LT(RunRealTimeUntil([&] { return !second->isPlaying(); }, 0.5), 0);
+    second->Stop();
+    EXPECT_FALSE(second->isPlaying());
+}
+
+TEST_F(AudioTest, OneShotsOverlapAndLeaveTheOwnClipAlone) {
+    OpenDummyDevice();
+    AudioSource* source = MakeSource(nullptr);
+    auto beep = Assets::Load<AudioClip>("sounds/engine-test/beep");
+    auto hum = Assets::Load<AudioClip>("sounds/engine-test/hum");
+    ASSERT_TRUE(beep && hum);
+    uint64_t before = Audio::soundsStarted();
+    source->PlayOneShot(beep.get());
+    source->PlayOneShot(hum.get(), 0.5f);
+    EXPECT_EQ(Audio::soundsStarted() - before, 2u);
+    EXPECT_EQ(source->playingSounds(), 2);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_FALSE(source->isPlayingClip());
+    EXPECT_TRUE(source->clip.empty());
+
+    source->Stop();
+    EXPECT_FALSE(source->isPlaying());
+
+    // A one-shot on a source that plays its own looping clip does not cut it, and when a burst of
+    // effects fills every channel the oldest one-shots give way, never the loop.
+    AudioSource* loopSource = MakeSource("sounds/engine-test/hum");
+    loopSource->loop = true;
+    loopSource->Play();
+    loopSource->PlayOneShot(beep.get());
+    EXPECT_EQ(loopSource->playingSounds(), 2);
+    for (int i = 0; i < 40; ++i) source->PlayOneShot(hum.get());
+    EXPECT_EQ(source->playingSounds() + loopSource->playingSounds(), 30);
+    EXPECT_TRUE(loopSource->isPlayingClip());
+    EXPECT_EQ(loopSource->playingSounds(), 1) << "its beep was the oldest one-shot";
+    RunRealTimeUntil([&] { return source->playingSounds() == 0; });
+    EXPECT_TRUE(loopSource->isPlayingClip());
+}
+
+TEST_F(AudioTest, DecibelsBecomeMixerChannelVolumes) {
+    struct Case {
+        float volume;
+        float decibels;
+        int mix;
+    };
+    const Case table[] = {
+        {1, 0, 128}, {1, -6, 64}, {1, -20, 13}, {1, -40, 1}, {1, -60, 0}, {1, -80, 0},
+        {1, -200, 0}, {0.5f, 0, 64}, {0.5f, 6, 128}, {1, 20, 128}, {0, 0, 0},
+    };
+    for (const Case& c : table)
+        EXPECT_EQ(AudioMixer::MixVolume(c.volume, c.decibels), c.mix) << c.volume << " at " << c.decibels << " dB";
+
+    // The same figures reach the real channels, for sounds already playing and for new ones.
+    OpenDummyDevice();
+    AudioSource* effect = MakeSource("sounds/engine-test/hum");
+    AudioSource* music = MakeSource("sounds/engine-test/hum", "Music");
+    effect->loop = music->loop = true;
+    effect->Play();
+    music->Play();
+    AudioMixer& mixer = AudioMixer::Main();
+    for (float dB : {0.0f, -6.0f, -20.0f, -80.0f}) {
+        ASSERT_TRUE(mixer.SetFloat("soundEffectsVolume", dB));
+        EXPECT_EQ(effect->mixVolume(), AudioMixer::MixVolume(1, dB)) << dB;
+        EXPECT_EQ(music->mixVolume(), 128) << "music is another group";
+    }
+    AudioSource* late = MakeSource("sounds/engine-test/hum");
+    late->loop = true;
+    late->SetVolume(0.5f);
+    late->Play();
+    EXPECT_EQ(late->mixVolume(), 0);  // still muted
+    mixer.SetFloat("soundEffectsVolume", 0);
+    EXPECT_EQ(late->mixVolume(), 64);
+    ASSERT_TRUE(mixer.SetFloat("musicVolume", -80));
+    EXPECT_EQ(music->mixVolume(), 0);
+
+    float read = 1;
+    EXPECT_TRUE(mixer.GetFloat("musicVolume", read));
+    EXPECT_EQ(read, -80);
+    mixer.SetFloat("musicVolume", -300);  // clamped to silent
+    mixer.GetFloat("musicVolume", read);
+    EXPECT_EQ(read, -80);
+
+    LogCapture capture;
+    EXPECT_FALSE(mixer.SetFloat("masterVolume", 0));
+    EXPECT_FALSE(mixer.GetFloat("masterVolume", read));
+    EXPECT_EQ(capture.Count(LogLevel::Error), 2);
+
+    // Engine::Reset ends the run: the next one starts at 0 dB.
+    Engine::Reset();
+    mixer.GetFloat("musicVolume", read);
+    EXPECT_EQ(read, 0);
+    EXPECT_EQ(Assets::Load<AudioMixer>(AudioMixer::kAssetPath).get(), &mixer);
+}
+
+TEST_F(AudioTest, MusicStreamsAndANewStreamEndsThePrevious) {
+    OpenDummyDevice();
+    AudioSource* opening = MakeSource("sounds/engine-test/tone", "Music");  // 0.3 s Ogg
+    AudioSource* main = MakeSource("sounds/engine-test/hum", "Music");
+    main->loop = true;
+    opening->Play();
+    Engine::Step(1.0f / 60);
+    EXPECT_TRUE(opening->isPlaying());
+    double took = RunRealTimeUntil([&] { return !opening->isPlaying(); });
+    ASSERT_GT(took, 0.15) << "the opening clip should play for about 0.3 s";
+    RecordProperty("ogg_stream_finished_after_ms", static_cast<int>(took * 1000));
+    main->Play();
+    Engine::Step(1.0f / 60);
+    EXPECT_TRUE(main->isPlaying());
+    opening->Play();  // takes the stream over
+    Engine::Step(1.0f / 60);
+    EXPECT_FALSE(main->isPlaying());
+    EXPECT_TRUE(opening->isPlaying());
+}
+
+TEST_F(AudioTest, DisablingOrDestroyingASourceSilencesIt) {
+    OpenDummyDevice();
+    AudioSource* source = MakeSource("sounds/engine-test/hum");
+    source->loop = true;
+    source->playOnAwake = true;
+    source->SetEnabled(false);
+    source->SetEnabled(true);  // playOnAwake: plays when enabled
+    EXPECT_TRUE(source->isPlaying());
+    source->gameObject()->SetActive(false);
+    EXPECT_FALSE(source->isPlaying());
+    LogCapture capture;
+    source->Play();  // refused while inactive
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 1);
+    source->gameObject()->SetActive(true);
+    EXPECT_TRUE(source->isPlaying());
+
+    uint64_t startsBefore = Audio::soundsStarted();
+    AudioSource* other = MakeSource("sounds/engine-test/hum");
+    other->loop = true;
+    other->Play();
+    Destroy(source->gameObject());
+    Engine::Step(1.0f / 60);
+    EXPECT_TRUE(other->isPlaying());
+    EXPECT_EQ(other->playingSounds(), 1);
+    EXPECT_EQ(Audio::soundsStarted() - startsBefore, 1u);
+}
+
+TEST_F(AudioTest, AnUnopenableDeviceDegradesToSilenceWithOneLogLine) {
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = previous ? previous : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    LogCapture capture;
+    EXPECT_FALSE(Audio::Open());
+    if (saved.empty())
+        unsetenv("SDL_AUDIODRIVER");
+    else
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    EXPECT_FALSE(Audio::deviceOpen());
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_NE(capture.Lines()[0].text.find("sound is off"), std::string::npos);
+
+    AudioSource* source = MakeSource("sounds/engine-test/beep");
+    source->Play();
+    source->PlayOneShot(source->clip);
+    EXPECT_EQ(source->playingSounds(), 2);
+    EXPECT_EQ(source->mixVolume(), 128);
+    AudioMixer::Main().SetFloat("soundEffectsVolume", -6);
+    EXPECT_EQ(source->mixVolume(), 64);
+    Engine::RunSeconds(0.1f);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(capture.Lines().size(), 1u);
+}
+
+TEST_F(AudioTest, ATemplateSetsUpASourceThatPlaysOnAwake) {
+    OpenSilent();
+    auto tmpl = Template::Parse(R"({"name": "Lift", "components": [{"type": "AudioSource", "clip": "sounds/engine-test/hum",
+        "loop": true, "volume": 0.5, "outputAudioMixerGroup": "Music"}]})",
+                                "templates/Lift.json");
+    ASSERT_TRUE(tmpl);
+    GameObject* lift = Instantiate(tmpl.get());
+    auto* source = lift->GetComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->isPlayingClip());
+    EXPECT_EQ(source->mixVolume(), 64);
+    AudioMixer::Main().SetFloat("musicVolume", -80);
+    EXPECT_EQ(source->mixVolume(), 0);
+    Engine::RunSeconds(1);
+    EXPECT_TRUE(source->isPlayingClip());
+}
+
+}  // namespace
