@@ -1013,6 +1013,10 @@ public:
     int Order() const override { return RenderSystem::kOrder; }
     void OnRender() override { RenderSystem::RenderFrame(); }
     void OnSceneUnloaded() override { RenderSettings::Reset(); }
+    void OnReset() override {
+        RenderSettings::Reset();
+        RefreshBatches();  // their roots are gone
+    }
 };
 RenderEngineSystem& SystemInstance() {
     static RenderEngineSystem system;
