@@ -106,6 +106,23 @@ void BM_RenderDemoRoom(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderDemoRoom)->Unit(benchmark::kMillisecond);
 
+// The room with 4× multisampled antialiasing (what a phone GPU does nearly for free).
+void BM_RenderDemoRoomMsaa4(benchmark::State& state) {
+    if (!OpenDisplay(state)) return;
+    DemoRoom room = BuildRoom(false);
+    Display::SetMultisampling(4);
+    for (auto _ : state) {
+        RenderSystem::RenderFrame();
+        Display::Finish();  // includes the resolve, as Present would
+    }
+    Report(state, room);
+    state.counters["samples"] = double(Display::Multisampling());
+    if (const char* shot = std::getenv("RENDER_BENCH_SHOT_MSAA")) Display::Screenshot(shot);
+    Display::SetMultisampling(0);
+    Engine::Reset();
+}
+BENCHMARK(BM_RenderDemoRoomMsaa4)->Unit(benchmark::kMillisecond);
+
 // The same room with everything static under "LevelRoot" and merged into batches, as the level
 // builder does for walls, floors and static cell objects.
 void BM_RenderDemoRoomStaticBatched(benchmark::State& state) {

@@ -53,4 +53,24 @@ TEST(DisplayTest, HeadlessDisplayReportsItsViewAndIgnoresFullscreen) {
     EXPECT_TRUE(Display::ReadPixels().empty());
     EXPECT_FALSE(Display::Screenshot("/tmp/never-written.png"));
 }
+TEST(DisplayTest, WindowedDisplayLetterboxesTheViewAndPresentsIt) {
+    // Under the offscreen driver a "window" still has a size, so the letterbox path runs here too.
+    ASSERT_TRUE(Display::Create(1280, 1024, false));
+    EXPECT_EQ(Display::WindowSize(), Vector2Int(1280, 1024));
+    EXPECT_EQ(Display::ViewRect(), (PixelRect{0, 152, 1280, 720}));
+    EXPECT_EQ(Display::ViewSize(), Vector2Int(1280, 720));
+    EXPECT_EQ(Input::screenSize(), Vector2(1280, 720));
+    EXPECT_EQ(Display::ScreenToView({640, 512}), Vector2(640, 360));
+    Display::Present();  // the blit between the bars and the swap must not disturb the view target
+    EXPECT_EQ(Display::ReadPixels().size(), size_t(1280 * 720 * 4));
+
+    // Multisampling can be switched while open; the view keeps its size and stays readable.
+    Display::SetMultisampling(4);
+    EXPECT_EQ(Display::Multisampling(), 4);
+    Display::Present();
+    EXPECT_EQ(Display::ReadPixels().size(), size_t(1280 * 720 * 4));
+    Display::SetMultisampling(0);
+    EXPECT_EQ(Display::Multisampling(), 0);
+    Display::Destroy();
+}
 }  // namespace

@@ -156,6 +156,7 @@ TEST(BuiltInMeshTest, PrimitivesHaveTheirSizesAndFaceOutwards) {
         }
         EXPECT_EQ(inward, 0) << c.name;
     }
+    EXPECT_EQ(Mesh::BuiltIn("capsule"), Mesh::BuiltIn("Capsule"));
     EXPECT_EQ(Mesh::BuiltIn("Teapot"), nullptr);
 }
 }  // namespace
