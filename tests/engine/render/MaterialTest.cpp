@@ -160,3 +160,21 @@ TEST(BuiltInMeshTest, PrimitivesHaveTheirSizesAndFaceOutwards) {
     EXPECT_EQ(Mesh::BuiltIn("Teapot"), nullptr);
 }
 }  // namespace
+
+namespace {
+// Every material the game ships parses cleanly (a typo would otherwise only show as a grey object).
+TEST(ShippedMaterialsTest, EveryMaterialFileLoadsWithoutALogLine) {
+    auto folder = Resources::AssetPath("materials");
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".json") continue;
+        ++files;
+        auto text = Resources::ReadFile(entry.path());
+        ASSERT_TRUE(text);
+        std::string error;
+        EXPECT_TRUE(Material::Parse(*text, entry.path().stem().string(), &error)) << entry.path() << ": " << error;
+    }
+    EXPECT_GT(files, 0);
+}
+}  // namespace
