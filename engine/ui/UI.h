@@ -439,8 +439,9 @@ public:
 
 // ------------------------------------------------------------------------------------------ [set-up]
 
-// Registers the UI system with the engine and the Sprite and Font loaders with Assets. Idempotent;
-// a canvas calls it when it wakes.
+// Registers the UI system with the engine, the Sprite and Font loaders with Assets, the UI components
+// with the component registry and the animated UI properties ("color", "alpha", "fillAmount",
+// "anchoredPosition", "sizeDelta"). Idempotent; call it at start-up before loading scenes with canvases.
 void InstallUI();
 
 // The UI component types, for the component registry of templates and scenes.

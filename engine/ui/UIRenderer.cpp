@@ -2,6 +2,7 @@
 // Draws into whatever viewport the 3D renderer left (the letterboxed game view) and restores the
 // state it changes.
 #include "engine/core/Log.h"
+#include "engine/render/Display.h"
 #include "engine/ui/UIBatch.h"
 
 #include <GLES3/gl3.h>
@@ -39,14 +40,12 @@ void main() {
 
 struct Renderer {
     void* context = nullptr;  // the GL context the objects below belong to
-    uint64_t generation = 0;
+    uint32_t displayGeneration = 0;  // the display's count of contexts (a new context may reuse the address)
+    uint64_t generation = 0;         // ours: bumped for every new context, textures compare with it
     GLuint program = 0, vao = 0, vbo = 0, ibo = 0, white = 0;
     GLint uScreen = -1, uTex = -1, uCoverage = -1;
     bool failed = false;
 };
-
-// Never reused, so a texture uploaded for a dead context is always uploaded again.
-uint64_t g_generations = 0;
 
 Renderer& R() {
     static Renderer r;
@@ -140,17 +139,18 @@ void ReleaseUITexture(const UITexture& t) {
     t.glId = 0;
 }
 
-void ForgetUIContext() { R() = Renderer{}; }
-
 bool DrawUIBatch(const UIBatch& batch, Vector2 screen) {
     void* context = SDL_GL_GetCurrentContext();
     if (!context || screen.x <= 0 || screen.y <= 0) return false;
     Renderer& r = R();
-    if (context != r.context) {
+    uint32_t displayGeneration = Display::ContextGeneration();
+    if (context != r.context || displayGeneration != r.displayGeneration) {
         // A new context (first draw, or the platform recreated it): every GL object must be made again.
+        static uint64_t contexts = 0;
         r = Renderer{};
         r.context = context;
-        r.generation = ++g_generations;
+        r.displayGeneration = displayGeneration;
+        r.generation = ++contexts;
         if (!Setup(r)) r.failed = true;
     }
     if (r.failed) return false;

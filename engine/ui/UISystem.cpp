@@ -2,7 +2,9 @@
 #include "engine/ui/UISystem.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/animation/Animation.h"
 #include "engine/core/Log.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Joystick.h"
 
@@ -18,6 +20,32 @@ UISystem& UISystem::Get() {
     return *instance;
 }
 
+namespace {
+// Animated UI values: "color" (4) and "alpha" (1) of every graphic on the object, "fillAmount" (1) of
+// its images, "anchoredPosition" and "sizeDelta" (2) of its rect.
+template <class T, class Apply>
+AnimationProperties::Binder BindAll(Apply apply) {
+    return [apply](GameObject& go) -> AnimationProperties::Setter {
+        std::vector<Ref<T>> targets;
+        for (T* t : go.GetComponents<T>()) targets.emplace_back(t);
+        if (targets.empty()) return {};
+        return [targets, apply](const float* v) {
+            for (auto& ref : targets)
+                if (T* t = ref.get()) apply(*t, v);
+        };
+    };
+}
+
+void RegisterAnimatedProperties() {
+    AnimationProperties::Register("color", 4, BindAll<Graphic>([](Graphic& g, const float* v) { g.color = Color(v[0], v[1], v[2], v[3]); }));
+    AnimationProperties::Register("alpha", 1, BindAll<Graphic>([](Graphic& g, const float* v) { g.color.a = v[0]; }));
+    AnimationProperties::Register("fillAmount", 1, BindAll<Image>([](Image& i, const float* v) { i.fillAmount = v[0]; }));
+    AnimationProperties::Register("anchoredPosition", 2,
+                                  BindAll<RectTransform>([](RectTransform& r, const float* v) { r.anchoredPosition = {v[0], v[1]}; }));
+    AnimationProperties::Register("sizeDelta", 2, BindAll<RectTransform>([](RectTransform& r, const float* v) { r.sizeDelta = {v[0], v[1]}; }));
+}
+}  // namespace
+
 void InstallUI() {
     static bool installed = false;
     UISystem::Get();
@@ -25,6 +53,15 @@ void InstallUI() {
     installed = true;
     Assets::RegisterLoader<Sprite>([](const std::string& path) { return Sprite::Load(path); });
     Assets::RegisterLoader<Font>([](const std::string& path) { return Font::Load(path); });
+    ComponentRegistry::Register<RectTransform>();
+    ComponentRegistry::Register<Canvas>();
+    ComponentRegistry::Register<Image>();
+    ComponentRegistry::Register<Text>();
+    ComponentRegistry::Register<Button>();
+    ComponentRegistry::Register<Slider>();
+    ComponentRegistry::Register<Joystick>();
+    InstallAnimation();  // the property hook must exist before we add to it
+    RegisterAnimatedProperties();
 }
 
 void UISystem::AddCanvas(Canvas* canvas) {
@@ -80,6 +117,11 @@ void UISystem::BuildBatch(UIBatch& batch) {
 }
 
 void UISystem::OnFrameStart() { EventSystem::Process(); }
+
+void UISystem::OnReset() {
+    EventSystem::Reset();
+    _canvases.clear();
+}
 
 void UISystem::OnRender() {
     if (_canvases.empty()) return;
