@@ -3,6 +3,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ObjectTree.h"
 #include "engine/scene/SceneWriter.h"
 #include "engine/scene/Template.h"
@@ -52,6 +53,7 @@ void SceneData::Install() {
     static bool installed = false;
     if (installed) return;
     installed = true;
+    RegisterEngineComponents();
     Assets::RegisterLoader<Template>([](const std::string& path) { return Template::Load(path); });
     Assets::RegisterLoader<SceneAsset>(LoadSceneAsset);
     SceneManager::SetSceneSource([](const std::string& name, Scene& scene) { return BuildScene(name, scene); }, SceneFileExists);
@@ -92,12 +94,12 @@ std::string SceneData::WriteObject(const GameObject& object) {
     std::vector<std::string> problems;
     Json j = SceneWriter::WriteObject(object, problems);
     for (auto& p : problems) Debug::LogWarning("SceneData: " + p);
-    return j.dump(2);
+    return FieldJson::Pretty(j);
 }
 
 std::string SceneData::WriteScene(const Scene& scene) {
     std::vector<std::string> problems;
     Json j = SceneWriter::WriteScene(scene, problems);
     for (auto& p : problems) Debug::LogWarning("SceneData: " + p);
-    return j.dump(2);
+    return FieldJson::Pretty(j);
 }

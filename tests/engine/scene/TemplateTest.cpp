@@ -304,8 +304,8 @@ TEST_F(TemplateTest, WrittenObjectReadsBackAsTheSameTemplate) {
     GameObject* original = Instantiate(TemplateRef("templates/Enemy"));
     original->GetComponent<TestMover>()->Offset = {0.1f, -2, 3};
     std::string text = SceneData::WriteObject(*original);
-    EXPECT_NE(text.find("\"Offset\": [\n"), std::string::npos);
-    EXPECT_NE(text.find("0.1,"), std::string::npos);  // floats written short, not widened
+    // Floats written short, not widened; short lists on one line.
+    EXPECT_NE(text.find("\"Offset\": [0.1, -2.0, 3.0]"), std::string::npos) << text;
     auto reread = Template::Parse(text, "written.json");
     ASSERT_NE(reread, nullptr);
     GameObject* copy = Instantiate(reread.get());
@@ -346,6 +346,11 @@ TEST(ComponentRegistryTest, NamesCreateAndReport) {
     EXPECT_FALSE(ComponentRegistry::Register<TestWeapon>("TestMover"));  // a taken name
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(ComponentRegistry::Create("TestMover") != nullptr);
+
+    // Modules hand out (name, factory) lists; the class is learnt from the factory.
+    struct Listed : Component {};
+    EXPECT_TRUE(ComponentRegistry::Register("TestListed", [] { return std::unique_ptr<Component>(std::make_unique<Listed>()); }));
+    EXPECT_STREQ(ComponentRegistry::Create("TestListed")->TypeName(), "TestListed");
 }
 
 }  // namespace

@@ -1,0 +1,9 @@
+// Between the physics components and the physics world (engine/physics only; no Bullet types here).
+#pragma once
+
+class Collider;
+
+namespace physics_detail {
+void RegisterCollider(Collider& collider);
+void UnregisterCollider(Collider& collider);
+}  // namespace physics_detail
