@@ -111,8 +111,9 @@ void UISystem::ForEachInDrawOrder(const Visitor& visit) {
 void UISystem::BuildBatch(UIBatch& batch) {
     batch.Clear();
     ForEachInDrawOrder([&](GameObject& go, const UIFrame& frame) {
+        // Invisible touch areas still catch pointers but cost no fill.
         for (Graphic* g : go.GetComponents<Graphic>())
-            if (g->enabled()) g->Populate(batch, frame);
+            if (g->enabled() && g->DrawColor().a > 0) g->Populate(batch, frame);
     });
 }
 
