@@ -58,7 +58,8 @@ struct UIFrame {
 
 // An image for UI drawing: a PNG under assets/ ("sprites/ui/Panel" reads assets/sprites/ui/Panel.png;
 // an optional Panel.json beside it gives {"border": [left, bottom, right, top]} in pixels for
-// nine-slice drawing), or a built-in one: "builtin/White", "builtin/RoundedRect", "builtin/Circle".
+// nine-slice drawing), or a built-in one: "builtin/White", "builtin/RoundedRect" (nine-sliced, 24 px
+// corners), "builtin/Circle", "builtin/Ring". All are white so an image's colour tints them.
 class Sprite {
 public:
     Sprite(int width, int height, std::vector<uint8_t> rgba, std::string name);
@@ -113,7 +114,7 @@ public:
 
     // "fonts/DejaVuSans" reads assets/fonts/DejaVuSans.ttf (DejaVu Sans falls back to the system copy).
     static std::shared_ptr<Font> Load(const std::string& path);
-    // The game's font; nothing only when no copy of DejaVu Sans can be found (logged once).
+    // The game's font; nothing only when no copy of DejaVu Sans can be found (the loader logs why).
     static std::shared_ptr<Font> Default();
 
     bool HasGlyph(uint32_t codepoint) const;
