@@ -207,6 +207,42 @@ private:
     int _enableSerial = 0;
 };
 
+// Places the active children of its object in a grid of equal cells (menus, the world map). The
+// children's rects are set each time the UI is walked (drawing, pointer routing, name lookup) or when
+// Apply is called; their own layout values are overwritten.
+struct RectOffset {
+    float left = 0, right = 0, top = 0, bottom = 0;
+    void VisitFields(FieldVisitor& v);
+};
+
+class GridLayoutGroup final : public Component {
+public:
+    static constexpr const char* kTypeName = "GridLayoutGroup";
+    GridLayoutGroup() { _receivesUpdates = false; }
+    const char* TypeName() const override { return kTypeName; }
+
+    enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
+    enum class Axis { Horizontal, Vertical };  // which way consecutive children go first
+    enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
+
+    RectOffset padding;
+    Vector2 cellSize{100, 100};  // canvas units
+    Vector2 spacing{0, 0};
+    Corner startCorner = Corner::UpperLeft;
+    Axis startAxis = Axis::Horizontal;
+    TextAnchor childAlignment = TextAnchor::UpperLeft;  // where the whole grid sits inside the padded rect
+    Constraint constraint = Constraint::Flexible;
+    int constraintCount = 2;
+
+    void VisitFields(FieldVisitor& v) override;
+    // Lays the children out now, in this object's current rect.
+    void Apply();
+    // Column and row of the child with index i among `count` laid-out children, counted from the left
+    // and from the top.
+    Vector2Int CellOf(int i, int count, Vector2 areaSize) const;
+    Vector2Int GridSize(int count, Vector2 areaSize) const;
+};
+
 // -------------------------------------------------------------------------------------- [graphics]
 
 // Anything drawn in a canvas. Disabled graphics neither draw nor catch pointers.

@@ -60,6 +60,7 @@ void InstallUI() {
     ComponentRegistry::Register<Button>();
     ComponentRegistry::Register<Slider>();
     ComponentRegistry::Register<Joystick>();
+    ComponentRegistry::Register<GridLayoutGroup>();
     InstallAnimation();  // the property hook must exist before we add to it
     RegisterAnimatedProperties();
 }
@@ -92,6 +93,7 @@ void UISystem::Visit(Transform* t, const UIFrame& parentFrame, const Visitor& vi
     if (!go->activeInHierarchy() || go->IsDestroyPending()) return;
     UIFrame frame = parentFrame;
     if (auto* rt = go->GetComponent<RectTransform>()) frame = rt->FrameIn(parentFrame);
+    if (auto* grid = go->GetComponent<GridLayoutGroup>(); grid && grid->enabled()) grid->Apply();
     visit(*go, frame);
     // Copy: a visitor may not change the hierarchy, but a destroyed child must not invalidate the loop.
     std::vector<Transform*> children = t->children();
@@ -102,6 +104,7 @@ void UISystem::ForEachInDrawOrder(const Visitor& visit) {
     for (Canvas* canvas : SortedCanvases()) {
         GameObject* root = canvas->gameObject();
         UIFrame frame = canvas->RootFrame();
+        if (auto* grid = root->GetComponent<GridLayoutGroup>(); grid && grid->enabled()) grid->Apply();
         visit(*root, frame);
         std::vector<Transform*> children = root->transform()->children();
         for (Transform* child : children) Visit(child, frame, visit);
@@ -173,4 +176,5 @@ void RegisterUIComponents(const std::function<void(const char*, UIComponentFacto
     add(Button::kTypeName, [] { return std::make_unique<Button>(); });
     add(Slider::kTypeName, [] { return std::make_unique<Slider>(); });
     add(Joystick::kTypeName, [] { return std::make_unique<Joystick>(); });
+    add(GridLayoutGroup::kTypeName, [] { return std::make_unique<GridLayoutGroup>(); });
 }

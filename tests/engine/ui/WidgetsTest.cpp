@@ -243,7 +243,7 @@ TEST_F(UITest, RegisteredComponentsCarryTheirTypeNames) {
         names.push_back(name);
         EXPECT_STREQ(make()->TypeName(), name);
     });
-    EXPECT_THAT(names, ElementsAre("RectTransform", "Canvas", "Image", "Text", "Button", "Slider", "Joystick"));
+    EXPECT_THAT(names, ElementsAre("RectTransform", "Canvas", "Image", "Text", "Button", "Slider", "Joystick", "GridLayoutGroup"));
 }
 
 TEST_F(UITest, RichTextColoursGlyphsAndKeepsUnknownTags) {
