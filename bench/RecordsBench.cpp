@@ -1,11 +1,11 @@
 // JSON records: parse and write of a busy level file (bench/busy-room.json, 11 × 7 cells) and of the
 // world progress record.
+#include <benchmark/benchmark.h>
+
 #include "engine/core/Resources.h"
 #include "engine/json/Json.h"
 #include "game/persistence/LevelLoader.h"
 #include "game/persistence/WorldData.h"
-
-#include <benchmark/benchmark.h>
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The settings store: one committed write (its own transaction, WAL, synchronous=NORMAL) and one read.
-#include "engine/core/Log.h"
-#include "engine/store/SettingsStore.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "engine/core/Log.h"
+#include "engine/store/SettingsStore.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ BENCHMARK(BM_SettingsGetInt);
 
 void BM_SettingsGetString(benchmark::State& state) {
     TempStore store;
-    SettingsStore::SetString("player-data", R"({"Health":10,"MaxHealth":10,"SwordType":0,"PistolType":0,"BombsType":0,"WeaponColor":0})");
+    SettingsStore::SetString("player-data",
+                             R"({"Health":10,"MaxHealth":10,"SwordType":0,"PistolType":0,"BombsType":0,"WeaponColor":0})");
     for (auto _ : state) benchmark::DoNotOptimize(SettingsStore::GetString("player-data"));
 }
 BENCHMARK(BM_SettingsGetString);

@@ -22,22 +22,21 @@
 // records. A record's Visit is a template, so headers that declare records need not include this one.
 #pragma once
 
-#include "engine/core/Assets.h"
-#include "engine/core/Math.h"
-#include "engine/json/JsonStream.h"
-
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <charconv>
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Math.h"
+#include "engine/json/JsonStream.h"
 
 namespace Json {
 

@@ -7,11 +7,6 @@
 // wrong type) is skipped whole. Sinks live in per-depth slots, so a read allocates nothing of its own.
 #pragma once
 
-#include "engine/core/Assets.h"
-#include "engine/core/Math.h"
-
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -21,10 +16,14 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Math.h"
 
 namespace Json {
 
@@ -46,7 +45,9 @@ inline double ShortestDouble(float f) {
 }  // namespace detail
 
 template <class T>
-concept Record = requires(T& t, detail::ProbeVisitor& v) { t.Visit(v); };
+concept Record = requires(T& t, detail::ProbeVisitor& v) {
+    t.Visit(v);
+};
 
 template <class T>
 struct IsVector : std::false_type {};

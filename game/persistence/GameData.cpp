@@ -2,14 +2,14 @@
 // [store] integer keys and stored records, [resets] death and new game.
 #include "game/persistence/GameData.h"
 
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
 #include "engine/store/SettingsStore.h"
 #include "game/persistence/Constants.h"
 #include "game/persistence/Inventory.h"
 #include "game/persistence/WorldData.h"
-
-#include <string>
 
 namespace {
 
@@ -31,8 +31,8 @@ std::string Describe(Vector2Int c) { return "(" + std::to_string(c.x) + ", " + s
 // Broken text is copied aside before anything overwrites the key, so it can still be recovered.
 void KeepBrokenText(const std::string& key, const std::string& text, const std::string& why) {
     SettingsStore::SetString(key + ".broken", text);
-    Debug::LogError("GameData: the text stored under \"" + key + "\" " + why + "; using the default record (the text is kept under \"" +
-                    key + ".broken\")");
+    Debug::LogError("GameData: the text stored under \"" + key + "\" " + why +
+                    "; using the default record (the text is kept under \"" + key + ".broken\")");
 }
 
 // The record stored under the key; nothing when the key is absent or empty (silently) or when its text
@@ -168,9 +168,11 @@ void GameData::SetNewRoom(Vector2Int newRoom, bool teleport) {
         // tells from which side the player really comes in.
         if (transition.x != 0 && transition.y != 0) {
             const int besideX = transition.x >= 1 ? x - 1 : x + 1;
-            if (GridValueOrOrdinary(besideX, y) >= FirstMarker) transition = transition.x >= 1 ? Vector2Int{1, 0} : Vector2Int{-1, 0};
+            if (GridValueOrOrdinary(besideX, y) >= FirstMarker)
+                transition = transition.x >= 1 ? Vector2Int{1, 0} : Vector2Int{-1, 0};
             const int besideY = transition.y >= 1 ? y - 1 : y + 1;
-            if (GridValueOrOrdinary(x, besideY) >= FirstMarker) transition = transition.y >= 1 ? Vector2Int{0, 1} : Vector2Int{0, -1};
+            if (GridValueOrOrdinary(x, besideY) >= FirstMarker)
+                transition = transition.y >= 1 ? Vector2Int{0, 1} : Vector2Int{0, -1};
         }
         // Entering the second place of a two-place room puts the player in the room's own place.
         switch (GetRoomNumber(s_CurrentRoomCoordinates)) {

@@ -7,13 +7,13 @@
 // default record, one error line names the key, and the text is copied under "<key>.broken".
 #pragma once
 
-#include "engine/core/Math.h"
-#include "game/persistence/MulticastEvent.h"
-#include "game/persistence/PersistenceTypes.h"
-
 #include <array>
 #include <optional>
 #include <string>
+
+#include "engine/core/Math.h"
+#include "game/persistence/MulticastEvent.h"
+#include "game/persistence/PersistenceTypes.h"
 
 class Inventory;
 class WorldData;

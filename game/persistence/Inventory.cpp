@@ -1,10 +1,10 @@
 #include "game/persistence/Inventory.h"
 
-#include "engine/core/Log.h"
-#include "game/persistence/GameData.h"
-
 #include <algorithm>
 #include <string>
+
+#include "engine/core/Log.h"
+#include "game/persistence/GameData.h"
 
 std::unique_ptr<Inventory> Inventory::Instance;
 

@@ -3,10 +3,10 @@
 // inventory per game, loaded lazily from the settings store; every change is stored before it returns.
 #pragma once
 
-#include "game/persistence/PersistenceTypes.h"
-
 #include <memory>
 #include <vector>
+
+#include "game/persistence/PersistenceTypes.h"
 
 class Inventory {
 public:

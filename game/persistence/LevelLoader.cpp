@@ -1,10 +1,10 @@
 #include "game/persistence/LevelLoader.h"
 
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/json/Json.h"
-
-#include <string>
 
 std::optional<LevelData> LevelLoader::Load(int number) { return Load(std::to_string(number)); }
 

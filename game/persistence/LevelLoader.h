@@ -1,10 +1,10 @@
 // Reads level files: the text resource "Levels/" + name, JSON of one LevelData. Static, no state.
 #pragma once
 
-#include "game/persistence/PersistenceTypes.h"
-
 #include <optional>
 #include <string_view>
+
+#include "game/persistence/PersistenceTypes.h"
 
 class LevelLoader {
 public:

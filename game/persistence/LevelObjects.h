@@ -7,13 +7,13 @@
 //   AssetRef<LevelObjects> _levelObjects{"catalogue/LevelObjects"};
 #pragma once
 
-#include "engine/core/TemplateRef.h"
-#include "game/persistence/PersistenceTypes.h"
-
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/TemplateRef.h"
+#include "game/persistence/PersistenceTypes.h"
 
 class LevelObjects {
 public:

@@ -165,12 +165,12 @@ constexpr std::string_view kDataKeyNames[DataKeyCount] = {
 };
 
 constexpr LevelObjectType kChestTypes[] = {
-    LevelObjectType::ChestSword,         LevelObjectType::ChestPistol,
-    LevelObjectType::ChestSilverKey,     LevelObjectType::ChestHeart,
-    LevelObjectType::ChestMoney50,       LevelObjectType::ChestMoney100,
-    LevelObjectType::ChestPersonalMap,   LevelObjectType::ChestPistol3,
-    LevelObjectType::ChestSword3,        LevelObjectType::ChestPersonalTeleportRecipe,
-    LevelObjectType::ChestRocketBoots,   LevelObjectType::ChestBackpackRecipe,
+    LevelObjectType::ChestSword,       LevelObjectType::ChestPistol,
+    LevelObjectType::ChestSilverKey,   LevelObjectType::ChestHeart,
+    LevelObjectType::ChestMoney50,     LevelObjectType::ChestMoney100,
+    LevelObjectType::ChestPersonalMap, LevelObjectType::ChestPistol3,
+    LevelObjectType::ChestSword3,      LevelObjectType::ChestPersonalTeleportRecipe,
+    LevelObjectType::ChestRocketBoots, LevelObjectType::ChestBackpackRecipe,
     LevelObjectType::ChestGoldKey,
 };
 }  // namespace

@@ -4,12 +4,12 @@
 // field names are the keys of their stored JSON, so they must not be renamed.
 #pragma once
 
-#include "engine/core/Math.h"
-
 #include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/Math.h"
 
 // Every placeable object and every inventory item. Stored as its integer value: never renumber.
 enum class LevelObjectType : int32_t {
@@ -159,8 +159,12 @@ std::string_view LevelObjectTypeName(LevelObjectType type);
 
 // Sides of a room, as bit flags (the map builder ORs them; a level door holds exactly one).
 enum class Direction : int32_t { None = 0, Up = 1, Right = 2, Down = 4, Left = 8 };
-constexpr Direction operator|(Direction a, Direction b) { return static_cast<Direction>(static_cast<int32_t>(a) | static_cast<int32_t>(b)); }
-constexpr Direction operator&(Direction a, Direction b) { return static_cast<Direction>(static_cast<int32_t>(a) & static_cast<int32_t>(b)); }
+constexpr Direction operator|(Direction a, Direction b) {
+    return static_cast<Direction>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
+}
+constexpr Direction operator&(Direction a, Direction b) {
+    return static_cast<Direction>(static_cast<int32_t>(a) & static_cast<int32_t>(b));
+}
 constexpr bool HasDirection(Direction set, Direction d) { return (set & d) != Direction::None; }
 
 enum class DoorStatus : int32_t {
@@ -178,7 +182,17 @@ enum class LevelTheme : int32_t { None = 0, Storehouse = 1, Hall = 2, Garden = 3
 // HightA: two places tall (own place the upper one); WideA/WideB: two places wide (own place the left one).
 enum class LevelSizeType : int32_t { Default = 0, HightA = 1, WideA = 10, WideB = 11 };
 
-enum class IconType : int32_t { None = 0, Home = 1, BombShop = 2, Pharmacy = 3, Heal = 4, Garden = 5, Teleport = 6, Evil = 7, Wrench = 8 };
+enum class IconType : int32_t {
+    None = 0,
+    Home = 1,
+    BombShop = 2,
+    Pharmacy = 3,
+    Heal = 4,
+    Garden = 5,
+    Teleport = 6,
+    Evil = 7,
+    Wrench = 8
+};
 
 // Integer settings; the settings key is the value's name (DataKeyName).
 enum class DataKey : int32_t {

@@ -3,11 +3,11 @@
 // it and then call Save.
 #pragma once
 
-#include "engine/core/Math.h"
-#include "game/persistence/PersistenceTypes.h"
-
 #include <memory>
 #include <vector>
+
+#include "engine/core/Math.h"
+#include "game/persistence/PersistenceTypes.h"
 
 class WorldData {
 public:

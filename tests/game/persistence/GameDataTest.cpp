@@ -1,5 +1,4 @@
 #include "PersistenceFixture.h"
-
 #include "engine/json/Json.h"
 #include "game/persistence/Inventory.h"
 #include "game/persistence/WorldData.h"
@@ -44,8 +43,8 @@ TEST_F(PersistenceTest, RoomNumbersOfTheGridAndBeyond) {
         int number;
     };
     const Case cases[] = {
-        {{9, 2}, 9001}, {{2, 7}, 9004}, {{4, 7}, 9004}, {{11, 5}, 9004}, {{9, 3}, 58},
-        {{9, 8}, 104},  {{9, 12}, 104}, {{0, 8}, 101},  {{4, 10}, 103},  {{-1, 3}, 0}, {{12, 0}, 0}, {{3, -1}, 0},
+        {{9, 2}, 9001}, {{2, 7}, 9004}, {{4, 7}, 9004}, {{11, 5}, 9004}, {{9, 3}, 58}, {{9, 8}, 104},
+        {{9, 12}, 104}, {{0, 8}, 101},  {{4, 10}, 103}, {{-1, 3}, 0},    {{12, 0}, 0}, {{3, -1}, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(GameData::GetRoomNumber(c.place), c.number) << c.place.x << "," << c.place.y;
     int ordinary = 0;
@@ -57,9 +56,9 @@ TEST_F(PersistenceTest, RoomNumbersOfTheGridAndBeyond) {
             }
     EXPECT_EQ(ordinary, 92);
 
-    const std::pair<int, IconType> icons[] = {{41, IconType::Home},      {12, IconType::Evil},     {6, IconType::Pharmacy},
-                                              {91, IconType::Teleport},  {65, IconType::Heal},     {86, IconType::BombShop},
-                                              {72, IconType::Wrench},    {3, IconType::None},      {104, IconType::None}};
+    const std::pair<int, IconType> icons[] = {{41, IconType::Home},     {12, IconType::Evil}, {6, IconType::Pharmacy},
+                                              {91, IconType::Teleport}, {65, IconType::Heal}, {86, IconType::BombShop},
+                                              {72, IconType::Wrench},   {3, IconType::None},  {104, IconType::None}};
     for (auto [room, icon] : icons) EXPECT_EQ(GameData::GetRoomIcon(room), icon) << room;
 }
 
@@ -106,15 +105,14 @@ TEST_F(PersistenceTest, TwoPlaceRoomsTeleportsAndDiagonalMoves) {
     };
     // Each step starts from the room the previous one ended in (the first from room 88).
     const Step steps[] = {
-        {{1, 7}, true, {1, 7}, {0, 0}, {15, 23}},     // room 2 opens both of its places
-        {{9, 3}, true, {9, 3}, {0, 0}, {75, 74}},     // room 58, HightA: its lower place too
-        {{9, 1}, false, {9, 1}, {0, -2}, {73}},       // its down door skips the lower place
-        {{9, 2}, false, {9, 3}, {0, 1}, {}},          // entering the marker moves onto the room's own place
-        {{4, 4}, true, {4, 4}, {0, 0}, {36}},
-        {{2, 6}, true, {2, 6}, {0, 0}, {22}},
-        {{3, 7}, false, {3, 7}, {1, 0}, {31, 39}},    // diagonal, the marker beside says "from the left"
-        {{10, 5}, true, {10, 5}, {0, 0}, {85, 93}},   // room 35, wide
-        {{11, 6}, false, {11, 6}, {0, 1}, {94}},      // diagonal from its right half: "from below"
+        {{1, 7}, true, {1, 7}, {0, 0}, {15, 23}},  // room 2 opens both of its places
+        {{9, 3}, true, {9, 3}, {0, 0}, {75, 74}},  // room 58, HightA: its lower place too
+        {{9, 1}, false, {9, 1}, {0, -2}, {73}},    // its down door skips the lower place
+        {{9, 2}, false, {9, 3}, {0, 1}, {}},       // entering the marker moves onto the room's own place
+        {{4, 4}, true, {4, 4}, {0, 0}, {36}},       {{2, 6}, true, {2, 6}, {0, 0}, {22}},
+        {{3, 7}, false, {3, 7}, {1, 0}, {31, 39}},   // diagonal, the marker beside says "from the left"
+        {{10, 5}, true, {10, 5}, {0, 0}, {85, 93}},  // room 35, wide
+        {{11, 6}, false, {11, 6}, {0, 1}, {94}},     // diagonal from its right half: "from below"
     };
     std::vector<int> seen{95};
     for (const Step& s : steps) {
@@ -158,7 +156,8 @@ TEST_F(PersistenceTest, PlayerAndFogRecordsInTheirStoredForm) {
     const char* player = R"({"Health":10,"MaxHealth":10,"SwordType":0,"PistolType":0,"BombsType":0,"WeaponColor":0})";
     GameData::SavePlayer(GameData::GetDefaultPlayer());
     EXPECT_EQ(SettingsStore::GetString("player-data"), player);
-    SettingsStore::SetString("player-data", R"({"Health":7,"MaxHealth":12,"SwordType":3,"PistolType":2,"BombsType":1,"WeaponColor":2})");
+    SettingsStore::SetString("player-data",
+                             R"({"Health":7,"MaxHealth":12,"SwordType":3,"PistolType":2,"BombsType":1,"WeaponColor":2})");
     EXPECT_EQ(GameData::GetPlayer(), (PlayerData{7, 12, 3, 2, 1, 2}));
 
     GameData::SaveWorldFog();

@@ -1,5 +1,4 @@
 #include "PersistenceFixture.h"
-
 #include "game/persistence/Inventory.h"
 
 namespace {

@@ -1,10 +1,9 @@
-#include "PersistenceFixture.h"
+#include <set>
 
+#include "PersistenceFixture.h"
 #include "engine/json/Json.h"
 #include "game/persistence/LevelLoader.h"
 #include "game/persistence/LevelObjects.h"
-
-#include <set>
 
 namespace {
 
@@ -66,7 +65,8 @@ TEST_F(PersistenceTest, LevelLoaderRejectsLevelsWithoutAGrid) {
         log.Clear();
         WriteResource("Levels/7", c.text);
         EXPECT_FALSE(LevelLoader::Load(7).has_value());
-        EXPECT_TRUE(log.ContainsError("\"Levels/7\" " + std::string(c.logged))) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+        EXPECT_TRUE(log.ContainsError("\"Levels/7\" " + std::string(c.logged)))
+            << (log.Lines().empty() ? "" : log.Lines()[0].text);
     }
 
     // The smallest grid there is loads, with unknown keys ignored and missing ones at their defaults.
@@ -113,9 +113,12 @@ TEST_F(PersistenceTest, CatalogueMapsTypesToTheirSlots) {
             EXPECT_NE(prefab, nullptr) << "value " << v;
     }
     const std::pair<T, const char*> mapped[] = {
-        {T::Floor, "templates/Floor"},           {T::LowBlock, "templates/LowBlock"},
-        {T::EnemyMeleeJump, "templates/EnemyJumping"}, {T::BridgeHorizontal, "templates/Bridge"},
-        {T::ChestPersonalMap, "templates/ChestMap"}, {T::FloorPuzzleCube10, "templates/FloorPuzzleCube10"},
+        {T::Floor, "templates/Floor"},
+        {T::LowBlock, "templates/LowBlock"},
+        {T::EnemyMeleeJump, "templates/EnemyJumping"},
+        {T::BridgeHorizontal, "templates/Bridge"},
+        {T::ChestPersonalMap, "templates/ChestMap"},
+        {T::FloorPuzzleCube10, "templates/FloorPuzzleCube10"},
         {T::InfoTerminalWeaponColorChangerMain, "templates/InfoTerminalWeaponColorMain"},
         {T::InfoTerminalHintGoBack, "templates/InfoTerminalHintGoBack"},
     };

@@ -2,15 +2,15 @@
 // layer. `UseResources` points the text resources at a temporary folder of the test's own.
 #pragma once
 
-#include "engine/core/Core.h"
-#include "engine/store/SettingsStore.h"
-#include "game/persistence/GameData.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "engine/core/Core.h"
+#include "engine/store/SettingsStore.h"
+#include "game/persistence/GameData.h"
 
 class PersistenceTest : public ::testing::Test {
 protected:

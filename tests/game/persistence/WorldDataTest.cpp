@@ -1,5 +1,4 @@
 #include "PersistenceFixture.h"
-
 #include "engine/json/Json.h"
 #include "game/persistence/Inventory.h"
 #include "game/persistence/WorldData.h"
