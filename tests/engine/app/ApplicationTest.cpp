@@ -339,3 +339,10 @@ TEST_F(ApplicationTest, StateHashSeesActivityPositionAndComponents) {
     EXPECT_NE(h.StateHash(), inactive);
     EXPECT_THAT(h.StateText(), ::testing::HasSubstr("thing tag=Untagged layer=0 active=00 pos=2,0,0"));
 }
+
+// The same run in every build type (debug, optimised, sanitised) ends in this state. A change of the
+// random stream, the frame loop, the script timing or the hash's text shows up here first.
+TEST_F(ApplicationTest, PinnedStateHashOfAScriptedRun) {
+    RunResult r = PlayWander(42, kWalk);
+    EXPECT_EQ(r.hash, 2077192017972251166ull) << r.text;
+}
