@@ -37,7 +37,10 @@ public:
     Vector3 GetPosition(int index) const;
 
     Material* sharedMaterial() const { return _material.get(); }
-    void SetSharedMaterial(std::shared_ptr<Material> m) { _material = AssetRef<Material>(std::move(m)); }
+    void SetSharedMaterial(std::shared_ptr<Material> m) {
+        _material = AssetRef<Material>(std::move(m));
+        _ownsMaterial = false;
+    }
     // This line's own copy of its material (made on first call), e.g. to scroll the texture offset.
     Material* material();
 

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cmath>
 #include <map>
 
@@ -215,17 +216,20 @@ bool ReadVec2(const json& j, Vector2& out) {
 }  // namespace
 
 std::shared_ptr<Mesh> Mesh::BuiltIn(const std::string& name) {
+    // Any letter case: templates written by hand say "cube" as often as "Cube".
+    std::string key;
+    for (char c : name) key += char(std::tolower(static_cast<unsigned char>(c)));
     static std::map<std::string, std::shared_ptr<Mesh>> cache;
-    auto it = cache.find(name);
+    auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     std::shared_ptr<Mesh> mesh;
-    if (name == "Cube") mesh = MakeCube();
-    else if (name == "Sphere") mesh = MakeSphere();
-    else if (name == "Cylinder") mesh = MakeCylinder();
-    else if (name == "Capsule") mesh = MakeCapsule();
-    else if (name == "Plane") mesh = MakePlane();
-    else if (name == "Quad") mesh = MakeQuad();
-    if (mesh) cache[name] = mesh;
+    if (key == "cube") mesh = MakeCube();
+    else if (key == "sphere") mesh = MakeSphere();
+    else if (key == "cylinder") mesh = MakeCylinder();
+    else if (key == "capsule") mesh = MakeCapsule();
+    else if (key == "plane") mesh = MakePlane();
+    else if (key == "quad") mesh = MakeQuad();
+    if (mesh) cache[key] = mesh;
     return mesh;
 }
 

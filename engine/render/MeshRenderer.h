@@ -55,4 +55,5 @@ public:
 private:
     std::vector<AssetRef<Material>> _materials;
     uint64_t _materialsVersion = 1;
+    bool _ownsFirstMaterial = false;  // material() made the first entry as this renderer's copy
 };

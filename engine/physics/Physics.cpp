@@ -1,0 +1,1343 @@
+// The physics world on Bullet. Everything Bullet lives in this file.
+//
+// How our objects map to Bullet:
+//   - a Rigidbody is one btRigidBody; its solid colliders (on its object and on children without a body
+//     of their own) form its shape: the collider's own shape when there is one, else a compound. The
+//     body's Bullet pose is the object's pose times a local offset (the centre of mass).
+//   - a solid collider without a body is a static btCollisionObject;
+//   - every trigger is its own btCollisionObject that takes part in no pair of the simulation (mask 0).
+//     After each step a contact test per trigger finds what it overlaps (only points at or below zero
+//     distance count), and the difference with the previous step's set gives enter and exit.
+//   - collision enter comes from the contact manifolds of the step.
+// Changes that code makes (moving transforms, enabling things, changing sizes) are picked up lazily,
+// before each step and before each query: transforms by their version, components by their revision.
+#include "engine/physics/Physics.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/detail/PhysicsInternal.h"
+#include "engine/scene/ComponentRegistry.h"
+
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace {
+
+constexpr int kGroupDynamic = 1 << 0;
+constexpr int kGroupStatic = 1 << 1;
+constexpr int kGroupKinematic = 1 << 2;
+constexpr int kGroupTrigger = 1 << 3;
+constexpr int kUserCollider = 1;
+constexpr int kUserBody = 2;
+// Contact points farther apart than this do not count as touching (Bullet keeps points a little
+// beyond contact to keep stacks stable).
+constexpr float kContactSlop = 0.01f;
+constexpr float kFarthestRay = 1.0e5f;
+constexpr float kMinSize = 1.0e-3f;
+const Vector3 kDefaultGravity{0, -9.81f, 0};
+
+btVector3 B(const Vector3& v) { return {v.x, v.y, v.z}; }
+Vector3 G(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion B(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+Quaternion G(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+btTransform Pose(const Vector3& p, const Quaternion& q) { return btTransform(B(q), B(p)); }
+
+bool SameDims(const ColliderGeometry& a, const ColliderGeometry& b) {
+    return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius && a.halfSegment == b.halfSegment &&
+           a.axis == b.axis;
+}
+
+bool NearlySame(const btTransform& a, const btTransform& b) {
+    if ((a.getOrigin() - b.getOrigin()).length2() > 1e-10f) return false;
+    for (int i = 0; i < 3; ++i)
+        if ((a.getBasis()[i] - b.getBasis()[i]).length2() > 1e-10f) return false;
+    return true;
+}
+
+float Volume(const ColliderGeometry& g) {
+    switch (g.kind) {
+        case ColliderGeometry::Kind::Box: return 8 * g.halfExtents.x * g.halfExtents.y * g.halfExtents.z;
+        case ColliderGeometry::Kind::Sphere: return 4.18879f * g.radius * g.radius * g.radius;
+        case ColliderGeometry::Kind::Capsule:
+            return 4.18879f * g.radius * g.radius * g.radius + Mathf::PI * g.radius * g.radius * 2 * g.halfSegment;
+    }
+    return 0;
+}
+
+std::unique_ptr<btCollisionShape> CreateShape(const ColliderGeometry& g) {
+    switch (g.kind) {
+        case ColliderGeometry::Kind::Box: {
+            btVector3 half = B(glm::max(g.halfExtents, Vector3(kMinSize)));
+            auto box = std::make_unique<btBoxShape>(half);
+            // The margin lies inside the box; a thin box needs a thinner one.
+            box->setMargin(std::min(0.04f, 0.5f * std::min({half.x(), half.y(), half.z()})));
+            return box;
+        }
+        case ColliderGeometry::Kind::Sphere: return std::make_unique<btSphereShape>(std::max(g.radius, kMinSize));
+        case ColliderGeometry::Kind::Capsule: {
+            float r = std::max(g.radius, kMinSize);
+            float h = 2 * g.halfSegment;
+            if (h < kMinSize) return std::make_unique<btSphereShape>(r);
+            if (g.axis == 0) return std::make_unique<btCapsuleShapeX>(r, h);
+            if (g.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
+            return std::make_unique<btCapsuleShape>(r, h);
+        }
+    }
+    return std::make_unique<btSphereShape>(kMinSize);
+}
+
+// Bullet damps as v·(1 − d)^t; our drag means v / (1 + drag·dt) each step.
+float Damping(float drag) {
+    if (drag <= 0) return 0;
+    const float dt = Time::kFixedDeltaTime;
+    return Mathf::Clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
+}
+
+btVector3 LinearFactor(RigidbodyConstraints c) {
+    return {HasConstraint(c, RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
+            HasConstraint(c, RigidbodyConstraints::FreezePositionY) ? 0.0f : 1.0f,
+            HasConstraint(c, RigidbodyConstraints::FreezePositionZ) ? 0.0f : 1.0f};
+}
+btVector3 AngularFactor(RigidbodyConstraints c) {
+    return {HasConstraint(c, RigidbodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
+            HasConstraint(c, RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
+            HasConstraint(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
+}
+Vector3 MaskLinear(const Vector3& v, RigidbodyConstraints c) { return v * G(LinearFactor(c)); }
+Vector3 MaskAngular(const Vector3& v, RigidbodyConstraints c) { return v * G(AngularFactor(c)); }
+
+Vector3& GravityValue() {
+    static Vector3 gravity = kDefaultGravity;
+    return gravity;
+}
+
+struct BodyRec;
+
+struct ColliderRec {
+    Collider* collider = nullptr;
+    uint64_t id = 0;
+    BodyRec* owner = nullptr;  // as placed
+    bool trigger = false;      // as placed
+    bool placed = false;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // static solids and all triggers
+    bool objectInWorld = false;
+    ColliderGeometry geom;  // world geometry as last applied
+    btTransform local = btTransform::getIdentity();  // pose in the owner's frame (solids of a body)
+    uint64_t version = 0;
+    uint32_t revision = 0;
+    uint64_t ownerEpoch = 0;
+    uint64_t movedAt = 0;  // trigger detection count when its Bullet pose or shape last changed
+};
+
+struct BodyRec {
+    Rigidbody* rb = nullptr;
+    uint64_t id = 0;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    btEmptyShape empty;
+    std::vector<ColliderRec*> solids;  // by id; the child index of the compound
+    std::vector<ColliderRec*> triggers;
+    bool structureDirty = true;
+    bool inWorld = false;
+    bool kinematic = false;
+    bool created = false;
+    btTransform comLocal = btTransform::getIdentity();
+    uint64_t version = 0;
+    uint32_t revision = 0;
+    btVector3 preVelocity{0, 0, 0};
+    btVector3 pinnedOrigin{0, 0, 0};
+    bool movedByCode = false;  // a kinematic MovePosition/MoveRotation this step
+    btTransform moveTarget = btTransform::getIdentity();
+    uint64_t movedAt = 0;  // as for colliders; dynamic bodies also count as moved while awake
+    bool activeBeforeStep = false;
+};
+
+using PairKey = std::pair<uint64_t, uint64_t>;
+
+struct TriggerPair {
+    ColliderRec* a;
+    ColliderRec* b;
+};
+
+struct Event {
+    enum class Kind { TriggerEnter, TriggerExit, CollisionEnter };
+    Kind kind = Kind::TriggerEnter;
+    PairKey key;
+    Ref<Collider> a, b;
+    bool removal = false;  // an exit because one side left the world; only the other side hears it
+    bool started = false;
+    bool cancelled = false;
+    Collision forA, forB;
+};
+
+template <class T>
+void EraseValue(std::vector<T>& v, const T& value) {
+    v.erase(std::remove(v.begin(), v.end(), value), v.end());
+}
+
+}  // namespace
+
+class PhysicsWorld final : public EngineSystem {
+public:
+    static PhysicsWorld& Get() {
+        static PhysicsWorld world;
+        return world;
+    }
+    static PhysicsWorld* Existing() { return s_existing; }
+
+    PhysicsWorld() {
+        Engine::AddSystem(this);
+        s_existing = this;
+    }
+    ~PhysicsWorld() override {
+        s_existing = nullptr;
+        Engine::RemoveSystem(this);
+        // The world lets go of its objects first; the records own them.
+        DestroyWorld();
+        for (auto& [id, rec] : _colliders) rec->collider->_record = nullptr;
+        for (auto& [id, rec] : _bodies) rec->rb->_record = nullptr;
+    }
+
+    int Order() const override { return -100; }
+    void OnFixedStep() override { Step(); }
+    void OnReset() override {
+        // Every object is gone by now, so are their records; start the next run from a clean world.
+        DestroyWorld();
+        for (auto& [id, rec] : _colliders) rec->collider->_record = nullptr;
+        for (auto& [id, rec] : _bodies) rec->rb->_record = nullptr;
+        _overlaps.clear();
+        _touching.clear();
+        _events.clear();
+        _colliders.clear();
+        _bodies.clear();
+        _graveyard.clear();
+        _reuseValid = false;
+        _sceneDirty = true;
+        GravityValue() = kDefaultGravity;
+    }
+
+    void EnsureWorld() {
+        if (_world) return;
+        _config = std::make_unique<btDefaultCollisionConfiguration>();
+        _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
+        _broadphase = std::make_unique<btDbvtBroadphase>();
+        _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+        _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
+        _world->setGravity(B(GravityValue()));
+        // Static objects and triggers only change when we move them (and then we update them ourselves).
+        _world->setForceUpdateAllAabbs(false);
+    }
+
+    void DestroyWorld() {
+        _world.reset();
+        _solver.reset();
+        _broadphase.reset();
+        _dispatcher.reset();
+        _config.reset();
+    }
+
+    // --- registration -------------------------------------------------------------------------------
+
+    void Register(Collider& c) {
+        if (c._record) return;
+        EnsureWorld();
+        auto rec = std::make_unique<ColliderRec>();
+        rec->collider = &c;
+        rec->id = _nextId++;
+        c._record = rec.get();
+        _colliders.emplace(rec->id, std::move(rec));
+        _sceneDirty = true;
+    }
+
+    void Unregister(Collider& c) {
+        auto* rec = static_cast<ColliderRec*>(c._record);
+        if (!rec) return;
+        RemovePairsOf(rec);
+        Detach(*rec);
+        c._record = nullptr;
+        _colliders.erase(rec->id);
+        _sceneDirty = true;
+        FlushIfIdle();
+    }
+
+    void Register(Rigidbody& r) {
+        if (r._record) return;
+        EnsureWorld();
+        auto rec = std::make_unique<BodyRec>();
+        rec->rb = &r;
+        rec->id = _nextId++;
+        r._record = rec.get();
+        _bodies.emplace(rec->id, std::move(rec));
+        ++_epoch;
+        _sceneDirty = true;
+    }
+
+    void Unregister(Rigidbody& r) {
+        auto* rec = static_cast<BodyRec*>(r._record);
+        if (!rec) return;
+        if (rec->body) {
+            // Keep what the body was doing, should it come back.
+            r._velocity = G(rec->body->getLinearVelocity());
+            r._angularVelocity = G(rec->body->getAngularVelocity());
+            if (rec->inWorld) _world->removeRigidBody(rec->body.get());
+        }
+        for (ColliderRec* c : rec->solids) {
+            c->owner = nullptr;
+            c->placed = false;
+        }
+        for (ColliderRec* c : rec->triggers) {
+            c->owner = nullptr;
+            c->placed = false;
+        }
+        r._record = nullptr;
+        _bodies.erase(rec->id);
+        ++_epoch;
+        _sceneDirty = true;
+    }
+
+    static BodyRec* BodyOf(const Rigidbody* rb) { return rb ? static_cast<BodyRec*>(rb->_record) : nullptr; }
+    static ColliderRec* RecOf(const Collider* c) { return c ? static_cast<ColliderRec*>(c->_record) : nullptr; }
+
+    // The registered body this collider belongs to: the nearest on its object or a parent.
+    static BodyRec* FindOwner(const Collider& c) {
+        for (Transform* t = c.transform(); t; t = t->parent())
+            for (auto& component : t->gameObject()->components())
+                if (auto* rb = dynamic_cast<Rigidbody*>(component.get()); rb && rb->_record) return BodyOf(rb);
+        return nullptr;
+    }
+
+    // --- keeping Bullet in step with the scene ------------------------------------------------------
+
+    static btTransform Frame(const BodyRec& b) {
+        Transform* t = b.rb->transform();
+        return Pose(t->position(), t->rotation());
+    }
+
+    void RemoveObject(ColliderRec& rec) {
+        if (rec.object && rec.objectInWorld) _world->removeCollisionObject(rec.object.get());
+        rec.objectInWorld = false;
+    }
+
+    // Takes the collider out of Bullet and out of its body (the shape survives until the next sync ends,
+    // since the body's compound may still point at it).
+    void Detach(ColliderRec& rec) {
+        RemoveObject(rec);
+        rec.object.reset();
+        if (rec.owner) {
+            EraseValue(rec.owner->solids, &rec);
+            EraseValue(rec.owner->triggers, &rec);
+            rec.owner->structureDirty = true;
+        }
+        if (rec.shape) _graveyard.push_back(std::move(rec.shape));
+        rec.owner = nullptr;
+        rec.placed = false;
+    }
+
+    void PlaceObject(ColliderRec& rec) {
+        if (!rec.object) {
+            rec.object = std::make_unique<btCollisionObject>();
+            rec.object->setUserIndex(kUserCollider);
+            rec.object->setUserPointer(&rec);
+        }
+        RemoveObject(rec);
+        rec.object->setCollisionShape(rec.shape.get());
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (rec.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        rec.object->setCollisionFlags(flags);
+        rec.object->setFriction(0.6f);
+        btTransform pose = Pose(rec.geom.center, rec.geom.rotation);
+        rec.object->setWorldTransform(pose);
+        rec.object->setInterpolationWorldTransform(pose);
+        if (rec.trigger)
+            _world->addCollisionObject(rec.object.get(), kGroupTrigger, 0);
+        else
+            _world->addCollisionObject(rec.object.get(), kGroupStatic, kGroupDynamic);
+        // Not active: the step then leaves its bounding box alone until we move it.
+        rec.object->forceActivationState(ISLAND_SLEEPING);
+        rec.objectInWorld = true;
+        rec.movedAt = _detections;
+    }
+
+    void InsertById(std::vector<ColliderRec*>& list, ColliderRec* rec) {
+        auto at = std::lower_bound(list.begin(), list.end(), rec, [](ColliderRec* x, ColliderRec* y) { return x->id < y->id; });
+        list.insert(at, rec);
+    }
+
+    void SyncCollider(ColliderRec& rec) {
+        Collider* c = rec.collider;
+        Transform* t = c->transform();
+        const uint64_t version = t->version();
+        const bool moved = version != rec.version;
+        BodyRec* owner = rec.owner;
+        if (moved || rec.ownerEpoch != _epoch || !rec.placed) {
+            owner = FindOwner(*c);
+            rec.ownerEpoch = _epoch;
+        }
+        const bool trigger = c->isTrigger();
+        if (!moved && rec.placed && owner == rec.owner && trigger == rec.trigger && c->revision() == rec.revision) return;
+
+        ColliderGeometry g = c->geometry();
+        if (rec.placed && (owner != rec.owner || trigger != rec.trigger)) Detach(rec);
+        const bool reshape = !rec.shape || !SameDims(g, rec.geom);
+        const bool wasPlaced = rec.placed;
+        rec.geom = g;
+        if (reshape) {
+            if (rec.shape) _graveyard.push_back(std::move(rec.shape));
+            rec.shape = CreateShape(g);
+            if (rec.owner && !rec.trigger) rec.owner->structureDirty = true;
+        }
+        rec.owner = owner;
+        rec.trigger = trigger;
+        rec.version = version;
+        rec.revision = c->revision();
+
+        const bool ownObject = trigger || !owner;
+        if (!rec.placed) {
+            rec.placed = true;
+            if (owner) {
+                InsertById(trigger ? owner->triggers : owner->solids, &rec);
+                if (!trigger) owner->structureDirty = true;
+            }
+            if (ownObject) PlaceObject(rec);
+        } else if (ownObject && reshape) {
+            PlaceObject(rec);
+        }
+
+        if (ownObject) {
+            btTransform pose = Pose(g.center, g.rotation);
+            rec.object->setWorldTransform(pose);
+            rec.object->setInterpolationWorldTransform(pose);
+            _world->updateSingleAabb(rec.object.get());
+            rec.movedAt = _detections;
+            if (!trigger && wasPlaced && moved) WakeAround(*rec.object);
+        } else {
+            btTransform local = Frame(*owner).inverse() * Pose(g.center, g.rotation);
+            if (!NearlySame(local, rec.local)) {
+                rec.local = local;
+                owner->structureDirty = true;
+            }
+        }
+    }
+
+    // Bodies asleep on a static collider that code moves should notice.
+    void WakeAround(btCollisionObject& object) {
+        struct Waker : btBroadphaseAabbCallback {
+            bool process(const btBroadphaseProxy* proxy) override {
+                auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+                if (obj->getUserIndex() == kUserBody && !obj->isStaticOrKinematicObject()) obj->activate();
+                return true;
+            }
+        } waker;
+        btVector3 lo, hi;
+        object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+        _broadphase->aabbTest(lo, hi, waker);
+    }
+
+    void ApplyFactors(BodyRec& b) {
+        RigidbodyConstraints c = b.rb->constraints();
+        b.body->setLinearFactor(LinearFactor(c));
+        b.body->setAngularFactor(AngularFactor(c));
+        b.body->setLinearVelocity(b.body->getLinearVelocity() * LinearFactor(c));
+        b.body->setAngularVelocity(b.body->getAngularVelocity() * AngularFactor(c));
+    }
+
+    void Rebuild(BodyRec& b) {
+        Rigidbody* rb = b.rb;
+        if (!b.body) {
+            btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &b.empty);
+            b.body = std::make_unique<btRigidBody>(info);
+            b.body->setUserIndex(kUserBody);
+            b.body->setUserPointer(&b);
+        }
+        btRigidBody* body = b.body.get();
+        if (b.inWorld) _world->removeRigidBody(body);
+        b.inWorld = false;
+
+        btCollisionShape* shape = &b.empty;
+        b.compound.reset();
+        b.comLocal = btTransform::getIdentity();
+        if (b.solids.size() == 1) {
+            shape = b.solids[0]->shape.get();
+            b.comLocal = b.solids[0]->local;
+        } else if (b.solids.size() > 1) {
+            btVector3 com(0, 0, 0);
+            float total = 0;
+            for (ColliderRec* s : b.solids) {
+                float w = std::max(Volume(s->geom), 1e-9f);
+                com += s->local.getOrigin() * w;
+                total += w;
+            }
+            com /= total;
+            b.comLocal.setOrigin(com);
+            b.compound = std::make_unique<btCompoundShape>(b.solids.size() > 8);
+            for (ColliderRec* s : b.solids) {
+                btTransform child = s->local;
+                child.setOrigin(child.getOrigin() - com);
+                b.compound->addChildShape(child, s->shape.get());
+            }
+            shape = b.compound.get();
+        }
+        body->setCollisionShape(shape);
+
+        const bool kinematic = rb->isKinematic();
+        const float mass = kinematic ? 0.0f : std::max(rb->mass(), 1e-7f);
+        btVector3 inertia(0, 0, 0);
+        if (!kinematic) {
+            if (b.solids.empty())
+                inertia = btVector3(0.1f, 0.1f, 0.1f) * mass;
+            else
+                shape->calculateLocalInertia(mass, inertia);
+        }
+        body->setMassProps(mass, inertia);
+        int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+        if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        body->setCollisionFlags(flags);
+        int bodyFlags = body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
+        if (!rb->useGravity() || kinematic) bodyFlags |= BT_DISABLE_WORLD_GRAVITY;
+        body->setFlags(bodyFlags);
+        body->setDamping(Damping(rb->drag()), Damping(rb->angularDrag()));
+        body->setSleepingThresholds(0.1f, 0.15f);
+        body->setFriction(0.6f);
+        body->setRestitution(0.0f);
+        body->updateInertiaTensor();
+
+        btTransform pose = Frame(b) * b.comLocal;
+        body->setWorldTransform(pose);
+        body->setInterpolationWorldTransform(pose);
+        if (!b.created) {
+            b.created = true;
+            body->setLinearVelocity(B(rb->_velocity));
+            body->setAngularVelocity(B(rb->_angularVelocity));
+        }
+        if (kinematic) {
+            body->setLinearVelocity(btVector3(0, 0, 0));
+            body->setAngularVelocity(btVector3(0, 0, 0));
+        }
+        ApplyFactors(b);
+
+        int group = kinematic ? kGroupKinematic : kGroupDynamic;
+        int mask = b.solids.empty() ? 0 : kinematic ? kGroupDynamic : (kGroupDynamic | kGroupStatic | kGroupKinematic);
+        _world->addRigidBody(body, group, mask);
+        if (!rb->useGravity() || kinematic) body->setGravity(btVector3(0, 0, 0));
+        if (kinematic)
+            body->forceActivationState(DISABLE_DEACTIVATION);
+        else {
+            body->forceActivationState(ACTIVE_TAG);
+            body->setDeactivationTime(0);
+        }
+        b.inWorld = true;
+        b.kinematic = kinematic;
+        b.movedAt = _detections;
+        b.structureDirty = false;
+        b.revision = rb->revision();
+        b.version = rb->transform()->version();
+    }
+
+    void SyncBody(BodyRec& b) {
+        if (!b.body || b.structureDirty || b.rb->revision() != b.revision) {
+            Rebuild(b);
+            return;
+        }
+        const uint64_t version = b.rb->transform()->version();
+        if (version == b.version) return;
+        // Code moved the object: the body goes there at once (no sweep, no derived velocity).
+        btTransform pose = Frame(b) * b.comLocal;
+        b.body->setWorldTransform(pose);
+        b.body->setInterpolationWorldTransform(pose);
+        if (!b.kinematic) b.body->activate(true);
+        _world->updateSingleAabb(b.body.get());
+        b.version = version;
+        b.movedAt = _detections;
+    }
+
+    void SyncScene() {
+        if (!_world) return;
+        // Nothing registered, changed or moved since the last look: queries in a row cost nothing.
+        if (!_sceneDirty && Transform::LatestVersion() == _syncedAt) return;
+        for (auto& [id, rec] : _colliders) SyncCollider(*rec);
+        for (auto& [id, rec] : _bodies) SyncBody(*rec);
+        _graveyard.clear();
+        _sceneDirty = false;
+        _syncedAt = Transform::LatestVersion();
+    }
+
+    void MarkDirty() { _sceneDirty = true; }
+
+    void ApplyPendingMotion(BodyRec& b) {
+        Rigidbody* rb = b.rb;
+        btRigidBody* body = b.body.get();
+        const float dt = Time::kFixedDeltaTime;
+        const RigidbodyConstraints c = rb->constraints();
+        if (!b.kinematic) {
+            bool wake = false;
+            if (rb->_velocitySet) {
+                body->setLinearVelocity(B(MaskLinear(rb->_velocity, c)));
+                wake = true;
+            }
+            if (rb->_angularVelocitySet) {
+                body->setAngularVelocity(B(MaskAngular(rb->_angularVelocity, c)));
+                wake = true;
+            }
+            Vector3 dv = (rb->_force * dt + rb->_impulse) / std::max(rb->mass(), 1e-7f) + rb->_velocityChange + rb->_acceleration * dt;
+            if (dv != Vec3::zero) {
+                body->setLinearVelocity(body->getLinearVelocity() + B(MaskLinear(dv, c)));
+                wake = true;
+            }
+            Vector3 angularImpulse = rb->_torque * dt + rb->_torqueImpulse;
+            btVector3 dw = body->getInvInertiaTensorWorld() * B(angularImpulse) +
+                           B(rb->_angularVelocityChange + rb->_angularAcceleration * dt);
+            if (!dw.fuzzyZero()) {
+                body->setAngularVelocity(body->getAngularVelocity() + dw * AngularFactor(c));
+                wake = true;
+            }
+            if (wake) body->activate(true);
+        }
+        rb->_velocitySet = rb->_angularVelocitySet = false;
+        rb->_force = rb->_impulse = rb->_velocityChange = rb->_acceleration = Vec3::zero;
+        rb->_torque = rb->_torqueImpulse = rb->_angularVelocityChange = rb->_angularAcceleration = Vec3::zero;
+
+        if (rb->_hasMovePosition || rb->_hasMoveRotation) {
+            Transform* t = rb->transform();
+            Vector3 p = rb->_hasMovePosition ? rb->_movePosition : t->position();
+            Quaternion q = rb->_hasMoveRotation ? glm::normalize(rb->_moveRotation) : t->rotation();
+            rb->_hasMovePosition = rb->_hasMoveRotation = false;
+            btTransform target = Pose(p, q) * b.comLocal;
+            body->setWorldTransform(target);
+            if (b.kinematic) {
+                // Keeping the old interpolation pose lets Bullet derive the sweep velocity that pushes others.
+                b.movedByCode = true;
+                b.moveTarget = Pose(p, q);
+            } else {
+                body->setInterpolationWorldTransform(target);
+                body->activate(true);
+            }
+            _world->updateSingleAabb(body);
+            b.movedAt = _detections;
+        }
+        if (rb->_sleepRequest != 0 && !b.kinematic) {
+            if (rb->_sleepRequest > 0) {
+                body->setLinearVelocity(btVector3(0, 0, 0));
+                body->setAngularVelocity(btVector3(0, 0, 0));
+                body->forceActivationState(ISLAND_SLEEPING);
+            } else {
+                body->activate(true);
+            }
+        }
+        rb->_sleepRequest = 0;
+        b.activeBeforeStep = body->isActive();
+        b.pinnedOrigin = body->getWorldTransform().getOrigin();
+        b.preVelocity = body->getLinearVelocity();
+    }
+
+    // After the step: transforms follow the bodies; triggers on moving bodies follow their transforms.
+    void WriteBack(BodyRec& b) {
+        btRigidBody* body = b.body.get();
+        Transform* t = b.rb->transform();
+        if (b.kinematic) {
+            if (!b.movedByCode) return;
+            b.movedByCode = false;
+            t->SetPositionAndRotation(G(b.moveTarget.getOrigin()), G(b.moveTarget.getRotation()));
+        } else {
+            // A body that fell asleep in this step still moved in it.
+            if (!body->isActive() && !b.activeBeforeStep) return;
+            b.movedAt = _detections;
+            const btVector3 linear = LinearFactor(b.rb->constraints());
+            if (linear.x() == 0 || linear.y() == 0 || linear.z() == 0) {
+                // Solver corrections can still nudge a frozen axis; hold it exactly.
+                btTransform w = body->getWorldTransform();
+                btVector3 o = w.getOrigin();
+                for (int i = 0; i < 3; ++i)
+                    if (linear[i] == 0) o[i] = b.pinnedOrigin[i];
+                w.setOrigin(o);
+                body->setWorldTransform(w);
+                body->setLinearVelocity(body->getLinearVelocity() * linear);
+            }
+            btTransform f = body->getWorldTransform() * b.comLocal.inverse();
+            t->SetPositionAndRotation(G(f.getOrigin()), G(f.getRotation()));
+            _world->updateSingleAabb(body);
+        }
+        b.version = t->version();
+        for (ColliderRec* s : b.solids) s->version = s->collider->transform()->version();
+        for (ColliderRec* s : b.triggers) {
+            s->geom = s->collider->geometry();
+            btTransform pose = Pose(s->geom.center, s->geom.rotation);
+            s->object->setWorldTransform(pose);
+            s->object->setInterpolationWorldTransform(pose);
+            _world->updateSingleAabb(s->object.get());
+            s->version = s->collider->transform()->version();
+            s->movedAt = _detections;
+        }
+    }
+
+    // --- the step -----------------------------------------------------------------------------------
+
+    void Step() {
+        if (!_world || (_colliders.empty() && _bodies.empty())) return;
+        SyncScene();
+        for (auto& [id, b] : _bodies) ApplyPendingMotion(*b);
+        _world->stepSimulation(Time::kFixedDeltaTime, 0, Time::kFixedDeltaTime);
+        for (auto& [id, b] : _bodies) WriteBack(*b);
+        DetectTriggers();
+        DetectCollisions();
+        Dispatch();
+    }
+
+    static ColliderRec* ColliderOf(const btCollisionObject* obj, int childIndex) {
+        if (obj->getUserIndex() == kUserCollider) return static_cast<ColliderRec*>(obj->getUserPointer());
+        if (obj->getUserIndex() != kUserBody) return nullptr;
+        auto* b = static_cast<BodyRec*>(obj->getUserPointer());
+        if (b->solids.size() == 1) return b->solids[0];
+        if (childIndex >= 0 && childIndex < static_cast<int>(b->solids.size())) return b->solids[static_cast<size_t>(childIndex)];
+        return nullptr;
+    }
+
+    static PairKey KeyOf(const ColliderRec* x, const ColliderRec* y) {
+        return x->id < y->id ? PairKey{x->id, y->id} : PairKey{y->id, x->id};
+    }
+
+    void DetectTriggers() {
+        struct Probe : btCollisionWorld::ContactResultCallback {
+            PhysicsWorld* world;
+            ColliderRec* trigger;
+            bool triggerStill;  // neither moved nor reshaped since the last detection
+            std::map<PairKey, TriggerPair>* found;
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (obj == trigger->object.get()) return false;
+                if (obj->getUserIndex() == kUserBody) {
+                    auto* b = static_cast<const BodyRec*>(obj->getUserPointer());
+                    if (b == trigger->owner || b->solids.empty()) return false;
+                    // Nothing moved on either side: last step's answer holds (resting bodies in a
+                    // trigger would otherwise cost a penetration test every step).
+                    if (triggerStill && world->Still(*b)) {
+                        for (ColliderRec* s : b->solids) world->KeepOverlap(trigger, s, *found);
+                        return false;
+                    }
+                    return true;
+                }
+                if (obj->getUserIndex() != kUserCollider) return false;
+                auto* other = static_cast<ColliderRec*>(obj->getUserPointer());
+                if (other->owner && other->owner == trigger->owner) return false;
+                // The pair counts only when one of the two belongs to a body.
+                if (!trigger->owner && !other->owner) return false;
+                if (triggerStill && world->Still(*other)) {
+                    world->KeepOverlap(trigger, other, *found);
+                    return false;
+                }
+                return true;
+            }
+            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                                     const btCollisionObjectWrapper* w1, int, int index1) override {
+                if (cp.getDistance() > 0) return 0;
+                const bool firstIsTrigger = w0->getCollisionObject() == trigger->object.get();
+                const btCollisionObject* obj = firstIsTrigger ? w1->getCollisionObject() : w0->getCollisionObject();
+                ColliderRec* other = ColliderOf(obj, firstIsTrigger ? index1 : index0);
+                if (!other || other == trigger) return 0;
+                auto key = KeyOf(trigger, other);
+                if (!found->count(key)) found->emplace(key, trigger->id < other->id ? TriggerPair{trigger, other} : TriggerPair{other, trigger});
+                return 0;
+            }
+        };
+        ++_detections;
+        _reuseValid = _reuseValid && _epoch == _epochAtDetection;
+        _epochAtDetection = _epoch;
+        std::map<PairKey, TriggerPair> found;
+        for (auto& [id, rec] : _colliders) {
+            if (!rec->placed || !rec->trigger || !rec->objectInWorld) continue;
+            Probe probe;
+            probe.world = this;
+            probe.trigger = rec.get();
+            probe.triggerStill = Still(*rec);
+            probe.found = &found;
+            _world->contactTest(rec->object.get(), probe);
+        }
+        _reuseValid = true;
+        for (auto it = _overlaps.begin(); it != _overlaps.end();) {
+            if (found.count(it->first)) {
+                ++it;
+                continue;
+            }
+            QueueTrigger(Event::Kind::TriggerExit, it->first, it->second, false);
+            it = _overlaps.erase(it);
+        }
+        for (auto& [key, pair] : found) {
+            if (_overlaps.count(key)) continue;
+            _overlaps.emplace(key, pair);
+            QueueTrigger(Event::Kind::TriggerEnter, key, pair, false);
+        }
+    }
+
+    // Unchanged since the detection before this one, so an earlier answer about it still holds.
+    bool Still(const ColliderRec& rec) const { return _reuseValid && rec.movedAt + 1 < _detections; }
+    bool Still(const BodyRec& b) const {
+        return _reuseValid && b.movedAt + 1 < _detections && (b.kinematic || !b.body->isActive());
+    }
+    void KeepOverlap(ColliderRec* trigger, ColliderRec* other, std::map<PairKey, TriggerPair>& found) const {
+        auto key = KeyOf(trigger, other);
+        if (auto it = _overlaps.find(key); it != _overlaps.end()) found.emplace(key, it->second);
+    }
+
+    void QueueTrigger(Event::Kind kind, const PairKey& key, const TriggerPair& pair, bool removal) {
+        Event e;
+        e.kind = kind;
+        e.key = key;
+        e.a.Reset(pair.a->collider);
+        e.b.Reset(pair.b->collider);
+        e.removal = removal;
+        _events.push_back(std::move(e));
+    }
+
+    static Rigidbody* BodyComponent(const ColliderRec* rec) { return rec->owner ? rec->owner->rb : nullptr; }
+    static Vector3 PreVelocity(const ColliderRec* rec) {
+        return rec->owner && !rec->owner->kinematic ? G(rec->owner->preVelocity) : Vec3::zero;
+    }
+
+    void DetectCollisions() {
+        // First only which collider pairs touch (most of them rest and touched last step already);
+        // contact points are gathered for the new pairs alone.
+        struct Touch {
+            PairKey key;
+            int manifold;
+        };
+        std::vector<Touch> touches;
+        const int manifolds = _dispatcher->getNumManifolds();
+        auto dynamicBody = [](const btCollisionObject* o) { return o->getUserIndex() == kUserBody && !o->isStaticOrKinematicObject(); };
+        for (int i = 0; i < manifolds; ++i) {
+            btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+            const btCollisionObject* o0 = m->getBody0();
+            const btCollisionObject* o1 = m->getBody1();
+            if (!dynamicBody(o0) && !dynamicBody(o1)) continue;
+            const size_t first = touches.size();
+            for (int j = 0; j < m->getNumContacts(); ++j) {
+                const btManifoldPoint& pt = m->getContactPoint(j);
+                if (pt.getDistance() >= kContactSlop) continue;
+                ColliderRec* c0 = ColliderOf(o0, pt.m_index0);
+                ColliderRec* c1 = ColliderOf(o1, pt.m_index1);
+                if (!c0 || !c1 || c0 == c1 || c0->trigger || c1->trigger) continue;
+                PairKey key = KeyOf(c0, c1);
+                bool seen = false;
+                for (size_t k = first; k < touches.size() && !seen; ++k) seen = touches[k].key == key;
+                if (!seen) touches.push_back({key, i});
+            }
+        }
+        std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
+            return x.key < y.key || (x.key == y.key && x.manifold < y.manifold);
+        });
+        std::vector<PairKey> touching;
+        touching.reserve(touches.size());
+        for (size_t t = 0; t < touches.size(); ++t) {
+            const PairKey key = touches[t].key;
+            if (!touching.empty() && touching.back() == key) continue;
+            touching.push_back(key);
+            if (std::binary_search(_touching.begin(), _touching.end(), key)) continue;
+            ColliderRec* a = nullptr;
+            ColliderRec* b = nullptr;
+            std::vector<ContactPoint> points;  // seen from a
+            for (size_t u = t; u < touches.size() && touches[u].key == key; ++u) {
+                btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(touches[u].manifold);
+                for (int j = 0; j < m->getNumContacts(); ++j) {
+                    const btManifoldPoint& pt = m->getContactPoint(j);
+                    if (pt.getDistance() >= kContactSlop) continue;
+                    ColliderRec* c0 = ColliderOf(m->getBody0(), pt.m_index0);
+                    ColliderRec* c1 = ColliderOf(m->getBody1(), pt.m_index1);
+                    if (!c0 || !c1 || KeyOf(c0, c1) != key) continue;
+                    const bool zeroIsA = c0->id < c1->id;
+                    a = zeroIsA ? c0 : c1;
+                    b = zeroIsA ? c1 : c0;
+                    // Bullet's normal points from body 1 towards body 0.
+                    ContactPoint cp;
+                    cp.point = G((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+                    cp.normal = G(zeroIsA ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB);
+                    cp.separation = pt.getDistance();
+                    cp.thisCollider = a->collider;
+                    cp.otherCollider = b->collider;
+                    points.push_back(cp);
+                }
+            }
+            if (!a || !b) continue;
+            Event e;
+            e.kind = Event::Kind::CollisionEnter;
+            e.key = key;
+            e.a.Reset(a->collider);
+            e.b.Reset(b->collider);
+            const Vector3 va = PreVelocity(a), vb = PreVelocity(b);
+            e.forA.collider = b->collider;
+            e.forA.gameObject = b->collider->gameObject();
+            e.forA.rigidbody = BodyComponent(b);
+            e.forA.relativeVelocity = vb - va;
+            e.forB.collider = a->collider;
+            e.forB.gameObject = a->collider->gameObject();
+            e.forB.rigidbody = BodyComponent(a);
+            e.forB.relativeVelocity = va - vb;
+            for (ContactPoint cp : points) {
+                e.forA.contacts.push_back(cp);
+                cp.normal = -cp.normal;
+                std::swap(cp.thisCollider, cp.otherCollider);
+                e.forB.contacts.push_back(cp);
+            }
+            _events.push_back(std::move(e));
+        }
+        _touching = std::move(touching);
+    }
+
+    // A collider leaves: its trigger pairs end. The other side hears the exit (unless it never heard
+    // the enter); the leaving side hears nothing more.
+    void RemovePairsOf(ColliderRec* rec) {
+        for (auto it = _overlaps.begin(); it != _overlaps.end();) {
+            if (it->second.a != rec && it->second.b != rec) {
+                ++it;
+                continue;
+            }
+            bool enterPending = false;
+            for (auto& e : _events)
+                if (e.kind == Event::Kind::TriggerEnter && e.key == it->first && !e.started && !e.cancelled) {
+                    e.cancelled = true;
+                    enterPending = true;
+                }
+            if (!enterPending) QueueTrigger(Event::Kind::TriggerExit, it->first, it->second, true);
+            it = _overlaps.erase(it);
+        }
+        std::erase_if(_touching, [rec](const PairKey& k) { return k.first == rec->id || k.second == rec->id; });
+    }
+
+    void FlushIfIdle() {
+        if (!_dispatching) Dispatch();
+    }
+
+    // Callbacks for one side: the collider's object and, if the collider belongs to a body on another
+    // object, the body's object too.
+    template <class Fn>
+    static void Deliver(Collider& receiver, Fn&& call) {
+        std::vector<GameObject*> targets{receiver.gameObject()};
+        if (ColliderRec* rec = RecOf(&receiver); rec && rec->owner && rec->owner->rb->gameObject() != receiver.gameObject())
+            targets.push_back(rec->owner->rb->gameObject());
+        std::vector<Ref<GameObject>> alive(targets.begin(), targets.end());
+        for (auto& target : alive) {
+            GameObject* go = target.get();
+            if (!go) continue;
+            std::vector<Ref<Component>> components;
+            for (auto& component : go->components()) components.emplace_back(component.get());
+            for (auto& ref : components)
+                if (Component* component = ref.get()) call(*component);
+        }
+    }
+
+    static bool Registered(const Ref<Collider>& c) { return c && c->_record; }
+
+    void DispatchOne(size_t index) {
+        Event e = _events[index];  // the list may grow while callbacks run
+        // One side hears the event when it is still in the world; for an exit caused by the other side
+        // leaving, not if the hearer is being destroyed too.
+        auto hears = [&](const Ref<Collider>& self, const Ref<Collider>& other) {
+            if (!Registered(self) || !other) return false;
+            if (e.removal) return !self->gameObject()->IsDestroyPending() && !Registered(other);
+            if (e.kind == Event::Kind::TriggerExit) return true;
+            return Registered(other);
+        };
+        switch (e.kind) {
+            case Event::Kind::TriggerEnter:
+                if (hears(e.a, e.b)) Deliver(*e.a, [&](Component& c) { if (e.b) c.OnTriggerEnter(*e.b); });
+                if (hears(e.b, e.a)) Deliver(*e.b, [&](Component& c) { if (e.a) c.OnTriggerEnter(*e.a); });
+                break;
+            case Event::Kind::TriggerExit:
+                if (hears(e.a, e.b)) Deliver(*e.a, [&](Component& c) { if (e.b) c.OnTriggerExit(*e.b); });
+                if (hears(e.b, e.a)) Deliver(*e.b, [&](Component& c) { if (e.a) c.OnTriggerExit(*e.a); });
+                break;
+            case Event::Kind::CollisionEnter:
+                if (hears(e.a, e.b)) Deliver(*e.a, [&](Component& c) { c.OnCollisionEnter(e.forA); });
+                if (hears(e.b, e.a)) Deliver(*e.b, [&](Component& c) { c.OnCollisionEnter(e.forB); });
+                break;
+        }
+    }
+
+    void Dispatch() {
+        if (_dispatching) return;
+        _dispatching = true;
+        for (size_t i = 0; i < _events.size(); ++i) {
+            if (_events[i].cancelled) continue;
+            _events[i].started = true;
+            DispatchOne(i);
+        }
+        _events.clear();
+        _dispatching = false;
+    }
+
+    // --- queries ------------------------------------------------------------------------------------
+
+    static bool LayerIn(const ColliderRec* rec, int mask) {
+        int layer = rec->collider->gameObject()->layer;
+        return layer >= 0 && layer < 32 && (static_cast<unsigned>(mask) & (1u << layer)) != 0;
+    }
+
+    std::vector<RaycastHit> Ray(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
+                                QueryTriggerInteraction triggers, bool all) {
+        std::vector<RaycastHit> hits;
+        if (!_world) return hits;
+        float length = glm::length(direction);
+        if (!(length > 1e-8f) || !(maxDistance > 0)) return hits;
+        SyncScene();
+        Vector3 dir = direction / length;
+        float distance = std::min(maxDistance, kFarthestRay);
+        btVector3 from = B(origin), to = B(origin + dir * distance);
+
+        struct Callback : btCollisionWorld::RayResultCallback {
+            int mask;
+            bool withTriggers;
+            bool all;
+            struct Hit {
+                ColliderRec* rec;
+                float fraction;
+                btVector3 normal;
+            };
+            std::vector<Hit> hits;
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (obj->getUserIndex() == kUserBody) return !static_cast<const BodyRec*>(obj->getUserPointer())->solids.empty();
+                if (obj->getUserIndex() != kUserCollider) return false;
+                auto* rec = static_cast<const ColliderRec*>(obj->getUserPointer());
+                return (withTriggers || !rec->trigger) && LayerIn(rec, mask);
+            }
+            btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+                int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+                ColliderRec* rec = ColliderOf(r.m_collisionObject, child);
+                // Solids of a compound may sit on other layers than the body.
+                if (!rec || !LayerIn(rec, mask)) return m_closestHitFraction;
+                btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+                if (all) {
+                    hits.push_back({rec, r.m_hitFraction, normal});
+                    return m_closestHitFraction;
+                }
+                if (r.m_hitFraction < m_closestHitFraction) {
+                    m_closestHitFraction = r.m_hitFraction;
+                    m_collisionObject = r.m_collisionObject;
+                    hits.assign(1, {rec, r.m_hitFraction, normal});
+                }
+                return m_closestHitFraction;
+            }
+        } cb;
+        cb.mask = mask;
+        cb.withTriggers = triggers == QueryTriggerInteraction::Collide;
+        cb.all = all;
+        cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        _world->rayTest(from, to, cb);
+
+        std::sort(cb.hits.begin(), cb.hits.end(), [](auto& x, auto& y) { return x.fraction < y.fraction; });
+        std::set<const ColliderRec*> seen;
+        for (auto& h : cb.hits) {
+            if (!seen.insert(h.rec).second) continue;
+            RaycastHit hit;
+            hit.distance = h.fraction * distance;
+            hit.point = origin + dir * hit.distance;
+            hit.normal = VectorMath::Normalized(G(h.normal));
+            hit.collider = h.rec->collider;
+            hits.push_back(hit);
+        }
+        return hits;
+    }
+
+    std::vector<Collider*> Overlap(const Vector3& center, float radius, int mask, QueryTriggerInteraction triggers) {
+        std::vector<Collider*> out;
+        if (!_world || !(radius >= 0)) return out;
+        SyncScene();
+        struct Gather : btBroadphaseAabbCallback {
+            std::vector<ColliderRec*> candidates;
+            bool process(const btBroadphaseProxy* proxy) override {
+                auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (obj->getUserIndex() == kUserCollider)
+                    candidates.push_back(static_cast<ColliderRec*>(obj->getUserPointer()));
+                else if (obj->getUserIndex() == kUserBody)
+                    for (ColliderRec* s : static_cast<const BodyRec*>(obj->getUserPointer())->solids) candidates.push_back(s);
+                return true;
+            }
+        } gather;
+        // Bullet's boxes include the margin, so the candidates are a superset; the exact test follows.
+        _broadphase->aabbTest(B(center - Vector3(radius)), B(center + Vector3(radius)), gather);
+        std::sort(gather.candidates.begin(), gather.candidates.end(), [](auto* x, auto* y) { return x->id < y->id; });
+        gather.candidates.erase(std::unique(gather.candidates.begin(), gather.candidates.end()), gather.candidates.end());
+        for (ColliderRec* rec : gather.candidates) {
+            if (rec->trigger && triggers == QueryTriggerInteraction::Ignore) continue;
+            if (!LayerIn(rec, mask)) continue;
+            Vector3 closest = rec->collider->ClosestPoint(center);
+            if (glm::length(closest - center) <= radius) out.push_back(rec->collider);
+        }
+        return out;
+    }
+
+    void SetGravity(const Vector3& g) {
+        if (!_world) return;
+        _world->setGravity(B(g));
+        for (auto& [id, b] : _bodies)
+            if (b->body && !b->kinematic && b->rb->useGravity()) b->body->setGravity(B(g));
+    }
+
+    // --- Rigidbody access ---------------------------------------------------------------------------
+
+    static btRigidBody* LiveBody(const Rigidbody& rb) {
+        BodyRec* b = BodyOf(&rb);
+        return b && b->inWorld ? b->body.get() : nullptr;
+    }
+
+private:
+    static inline PhysicsWorld* s_existing = nullptr;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> _config;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btDbvtBroadphase> _broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> _world;
+
+    std::map<uint64_t, std::unique_ptr<ColliderRec>> _colliders;
+    std::map<uint64_t, std::unique_ptr<BodyRec>> _bodies;
+    std::vector<std::unique_ptr<btCollisionShape>> _graveyard;
+    uint64_t _nextId = 1;
+    uint64_t _epoch = 1;
+    uint64_t _detections = 1;
+    uint64_t _epochAtDetection = 0;
+    bool _reuseValid = false;  // false until one full detection ran with the current bodies
+    bool _sceneDirty = true;
+    uint64_t _syncedAt = 0;
+
+    std::map<PairKey, TriggerPair> _overlaps;
+    std::vector<PairKey> _touching;  // sorted
+    std::vector<Event> _events;
+    bool _dispatching = false;
+};
+
+// physics_detail ---------------------------------------------------------------------------------------
+
+void physics_detail::RegisterCollider(Collider& collider) { PhysicsWorld::Get().Register(collider); }
+void physics_detail::UnregisterCollider(Collider& collider) {
+    if (auto* world = PhysicsWorld::Existing()) world->Unregister(collider);
+}
+void physics_detail::ComponentChanged() {
+    if (auto* world = PhysicsWorld::Existing()) world->MarkDirty();
+}
+
+// Collider ---------------------------------------------------------------------------------------------
+
+Rigidbody* Collider::attachedRigidbody() const {
+    BodyRec* b = PhysicsWorld::FindOwner(*this);
+    return b ? b->rb : nullptr;
+}
+
+Transform* Collision::transform() const {
+    if (rigidbody) return rigidbody->transform();
+    return collider ? collider->transform() : nullptr;
+}
+
+// Rigidbody --------------------------------------------------------------------------------------------
+
+void Rigidbody::Changed() {
+    ++_revision;
+    physics_detail::ComponentChanged();
+}
+
+void Rigidbody::OnEnable() { PhysicsWorld::Get().Register(*this); }
+void Rigidbody::OnDisable() {
+    if (auto* world = PhysicsWorld::Existing()) world->Unregister(*this);
+}
+
+void Rigidbody::SetMass(float value) {
+    _mass = std::max(value, 1e-7f);
+    Changed();
+}
+void Rigidbody::SetDrag(float value) {
+    _drag = std::max(value, 0.0f);
+    Changed();
+}
+void Rigidbody::SetAngularDrag(float value) {
+    _angularDrag = std::max(value, 0.0f);
+    Changed();
+}
+void Rigidbody::SetIsKinematic(bool value) {
+    if (_isKinematic == value) return;
+    _isKinematic = value;
+    Changed();
+}
+void Rigidbody::SetUseGravity(bool value) {
+    if (_useGravity == value) return;
+    _useGravity = value;
+    Changed();
+}
+void Rigidbody::SetConstraints(RigidbodyConstraints value) {
+    if (_constraints == value) return;
+    _constraints = value;
+    _velocity = MaskLinear(_velocity, value);
+    _angularVelocity = MaskAngular(_angularVelocity, value);
+    Changed();
+}
+
+Vector3 Rigidbody::velocity() const {
+    if (btRigidBody* body = PhysicsWorld::LiveBody(*this)) return G(body->getLinearVelocity());
+    return _velocity;
+}
+
+void Rigidbody::SetVelocity(const Vector3& value) {
+    _velocity = MaskLinear(value, _constraints);
+    _velocitySet = true;
+    btRigidBody* body = PhysicsWorld::LiveBody(*this);
+    if (body && !_isKinematic && !body->isStaticOrKinematicObject()) {
+        body->setLinearVelocity(B(_velocity));
+        body->activate(true);
+    }
+}
+
+Vector3 Rigidbody::angularVelocity() const {
+    if (btRigidBody* body = PhysicsWorld::LiveBody(*this)) return G(body->getAngularVelocity());
+    return _angularVelocity;
+}
+
+void Rigidbody::SetAngularVelocity(const Vector3& value) {
+    _angularVelocity = MaskAngular(value, _constraints);
+    _angularVelocitySet = true;
+    btRigidBody* body = PhysicsWorld::LiveBody(*this);
+    if (body && !_isKinematic && !body->isStaticOrKinematicObject()) {
+        body->setAngularVelocity(B(_angularVelocity));
+        body->activate(true);
+    }
+}
+
+Vector3 Rigidbody::position() const { return transform()->position(); }
+Quaternion Rigidbody::rotation() const { return transform()->rotation(); }
+
+void Rigidbody::MovePosition(const Vector3& p) {
+    _movePosition = p;
+    _hasMovePosition = true;
+}
+
+void Rigidbody::MoveRotation(const Quaternion& q) {
+    _moveRotation = q;
+    _hasMoveRotation = true;
+}
+
+void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+    switch (mode) {
+        case ForceMode::Force: _force += force; break;
+        case ForceMode::Acceleration: _acceleration += force; break;
+        case ForceMode::Impulse: _impulse += force; break;
+        case ForceMode::VelocityChange: _velocityChange += force; break;
+    }
+}
+
+void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
+    switch (mode) {
+        case ForceMode::Force: _torque += torque; break;
+        case ForceMode::Acceleration: _angularAcceleration += torque; break;
+        case ForceMode::Impulse: _torqueImpulse += torque; break;
+        case ForceMode::VelocityChange: _angularVelocityChange += torque; break;
+    }
+}
+
+void Rigidbody::Sleep() {
+    _sleepRequest = 1;
+    _velocity = _angularVelocity = Vec3::zero;
+    if (btRigidBody* body = PhysicsWorld::LiveBody(*this); body && !_isKinematic) {
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->forceActivationState(ISLAND_SLEEPING);
+        _sleepRequest = 0;
+    }
+}
+
+void Rigidbody::WakeUp() {
+    _sleepRequest = -1;
+    if (btRigidBody* body = PhysicsWorld::LiveBody(*this)) {
+        body->activate(true);
+        _sleepRequest = 0;
+    }
+}
+
+bool Rigidbody::IsSleeping() const {
+    if (btRigidBody* body = PhysicsWorld::LiveBody(*this)) return body->getActivationState() == ISLAND_SLEEPING;
+    return _sleepRequest > 0;
+}
+
+void Rigidbody::VisitFields(FieldVisitor& v) {
+    v.Field("mass", _mass);
+    v.Field("drag", _drag);
+    v.Field("angularDrag", _angularDrag);
+    v.Field("useGravity", _useGravity);
+    v.Field("isKinematic", _isKinematic);
+    // Constraints as six switches, which read better in data than a bit mask.
+    struct Flag {
+        const char* name;
+        RigidbodyConstraints bit;
+    };
+    static constexpr Flag flags[] = {
+        {"freezePositionX", RigidbodyConstraints::FreezePositionX}, {"freezePositionY", RigidbodyConstraints::FreezePositionY},
+        {"freezePositionZ", RigidbodyConstraints::FreezePositionZ}, {"freezeRotationX", RigidbodyConstraints::FreezeRotationX},
+        {"freezeRotationY", RigidbodyConstraints::FreezeRotationY}, {"freezeRotationZ", RigidbodyConstraints::FreezeRotationZ},
+    };
+    int bits = static_cast<int>(_constraints);
+    for (const Flag& f : flags) {
+        bool on = HasConstraint(_constraints, f.bit);
+        v.Field(f.name, on);
+        bits = on ? (bits | static_cast<int>(f.bit)) : (bits & ~static_cast<int>(f.bit));
+    }
+    if (v.reading()) {
+        _constraints = static_cast<RigidbodyConstraints>(bits);
+        _mass = std::max(_mass, 1e-7f);
+        _drag = std::max(_drag, 0.0f);
+        _angularDrag = std::max(_angularDrag, 0.0f);
+        Changed();
+    }
+}
+
+// Physics ----------------------------------------------------------------------------------------------
+
+void RegisterPhysicsComponents() {
+    ComponentRegistry::Register<Rigidbody>();
+    ComponentRegistry::Register<BoxCollider>();
+    ComponentRegistry::Register<SphereCollider>();
+    ComponentRegistry::Register<CapsuleCollider>();
+}
+
+void Physics::Initialize() {
+    RegisterPhysicsComponents();
+    PhysicsWorld::Get().EnsureWorld();
+}
+
+Vector3 Physics::gravity() { return GravityValue(); }
+
+void Physics::SetGravity(const Vector3& value) {
+    GravityValue() = value;
+    if (auto* world = PhysicsWorld::Existing()) world->SetGravity(value);
+}
+
+std::optional<RaycastHit> Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                                           QueryTriggerInteraction triggers) {
+    auto* world = PhysicsWorld::Existing();
+    if (!world) return std::nullopt;
+    auto hits = world->Ray(origin, direction, maxDistance, layerMask, triggers, false);
+    if (hits.empty()) return std::nullopt;
+    return hits.front();
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                                            QueryTriggerInteraction triggers) {
+    auto* world = PhysicsWorld::Existing();
+    if (!world) return {};
+    return world->Ray(origin, direction, maxDistance, layerMask, triggers, true);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction triggers) {
+    auto* world = PhysicsWorld::Existing();
+    if (!world) return {};
+    return world->Overlap(center, radius, layerMask, triggers);
+}
+
+void Physics::SyncTransforms() {
+    if (auto* world = PhysicsWorld::Existing()) world->SyncScene();
+}

@@ -1,0 +1,231 @@
+#include "PhysicsTestSupport.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+// Moves its object along +X by 0.1 each fixed step from x = -2, by one of the two ways code moves bodies.
+class Slider : public Component {
+public:
+    explicit Slider(bool useMovePosition) : _useMovePosition(useMovePosition) {}
+    void FixedUpdate() override {
+        ++_steps;
+        Vector3 p{-2.0f + 0.1f * static_cast<float>(_steps), 0, 0};
+        if (_useMovePosition)
+            GetComponent<Rigidbody>()->MovePosition(p);
+        else
+            transform()->SetPosition(p);
+    }
+
+private:
+    bool _useMovePosition;
+    int _steps = 0;
+};
+
+}  // namespace
+
+// A unit box trigger at the origin and a sphere of radius 0.25 sliding through it on a kinematic body:
+// they overlap from x = -0.7 (step 13) to x = 0.7 (step 27), so the exit comes with step 28.
+struct PassCase {
+    const char* name;
+    bool moverIsTrigger;  // the moving sphere is the trigger and the box is solid
+    bool useMovePosition;
+};
+
+class TriggerPass : public PhysicsTest, public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(TriggerPass, KinematicBodyEntersAndExitsOnceOnTheRightSteps) {
+    const PassCase& c = GetParam();
+    GameObject* gate = Box("gate", {0, 0, 0}, {1, 1, 1}, !c.moverIsTrigger);
+    Listen(gate);
+    GameObject* mover = GameObject::Create("mover");
+    mover->transform()->SetPosition({-2, 0, 0});
+    mover->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* sphere = mover->AddComponent<SphereCollider>();
+    sphere->SetRadius(0.25f);
+    sphere->SetIsTrigger(c.moverIsTrigger);
+    mover->AddComponent<Slider>(c.useMovePosition);
+    Listen(mover);
+
+    StepTimes(40);
+
+    EXPECT_THAT(events, ElementsAre("gate enter mover @13", "mover enter gate @13", "gate exit mover @28", "mover exit gate @28"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TriggerPass,
+                         ::testing::Values(PassCase{"StaticTriggerMovePosition", false, true},
+                                           PassCase{"StaticTriggerTransformMoved", false, false},
+                                           PassCase{"MovingTriggerPastSolidBox", true, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(PhysicsTest, OverlapWithoutAnyRigidbodyReportsNothing) {
+    GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject* crate = Box("crate", {5, 0, 0}, {1, 1, 1});
+    Listen(zone);
+    Listen(crate);
+    StepOnce();
+    crate->transform()->SetPosition({0, 0, 0});
+    StepTimes(3);
+    EXPECT_THAT(events, IsEmpty());
+
+    // Giving the crate a body makes the same overlap count.
+    crate->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    StepOnce();
+    EXPECT_THAT(events, ElementsAre("zone enter crate @5", "crate enter zone @5"));
+}
+
+TEST_F(PhysicsTest, TwoTriggersOverlapWhenOneHasABody) {
+    GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject* shot = Box("shot", {0, 0, 0}, {0.2f, 0.2f, 0.2f}, true);
+    shot->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Listen(zone);
+    Listen(shot);
+    StepTimes(3);
+    EXPECT_THAT(events, ElementsAre("zone enter shot @1", "shot enter zone @1"));
+}
+
+// Switching a trigger off under something that stands in it: the trigger side hears nothing more, the
+// other side hears its exit at once (the leaving collider is still valid in that call).
+TEST_F(PhysicsTest, DeactivatedTriggerSendsOnlyTheOtherSideItsExit) {
+    GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject* player = Box("player", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    player->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Listen(zone);
+    Listen(player);
+    StepOnce();
+    ASSERT_THAT(events, ElementsAre("zone enter player @1", "player enter zone @1"));
+    events.clear();
+
+    zone->SetActive(false);
+    EXPECT_THAT(events, ElementsAre("player exit zone @1"));
+    StepTimes(3);
+    EXPECT_THAT(events, ElementsAre("player exit zone @1"));
+
+    events.clear();
+    zone->SetActive(true);
+    StepOnce();
+    EXPECT_THAT(events, ElementsAre("player enter zone @5", "zone enter player @5"));
+}
+
+TEST_F(PhysicsTest, DestroyedTriggerSendsTheExitAtTheEndOfTheFrame) {
+    GameObject* chest = Box("chest", {0, 0, 0}, {2, 2, 2}, true);
+    chest->AddComponent<BoxCollider>()->SetSize({1, 0.2f, 1});  // the solid part stays
+    GameObject* player = Box("player", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    player->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Listen(player);
+    StepOnce();
+    events.clear();
+
+    // The usual case: only the chest's trigger collider goes, the object stays.
+    Destroy(chest->GetComponent<BoxCollider>());
+    EXPECT_THAT(events, IsEmpty());  // destruction waits for the end of the frame
+    StepOnce();
+    EXPECT_THAT(events, ElementsAre("player exit chest @2"));
+    StepTimes(2);
+    EXPECT_THAT(events, ElementsAre("player exit chest @2"));
+}
+
+TEST_F(PhysicsTest, CallbacksMayDestroyAndDeactivateWhatTheyTouch) {
+    // A shot that removes itself and what it hits, as projectiles do.
+    class Shot : public Component {
+    public:
+        int touches = 0;
+        void OnTriggerEnter(Collider& other) override {
+            ++touches;
+            Destroy(other.gameObject());
+            gameObject()->SetActive(false);
+        }
+    };
+    Box("a", {0, 0, 0}, {1, 1, 1});
+    Box("b", {0.3f, 0, 0}, {1, 1, 1});
+    GameObject* shot = Box("shot", {0.1f, 0, 0}, {0.2f, 0.2f, 0.2f}, true);
+    shot->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* logic = shot->AddComponent<Shot>();
+    StepTimes(3);
+    // Deactivated in its first callback, the shot hears nothing about the second box.
+    EXPECT_EQ(logic->touches, 1);
+    EXPECT_EQ(GameObject::Find("a"), nullptr);
+    EXPECT_NE(GameObject::Find("b"), nullptr);
+}
+
+TEST_F(PhysicsTest, CallbacksReachDisabledComponentsAndTheBodyOfAChildCollider) {
+    GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, true);
+    ContactLog* zoneLog = Listen(zone);
+    zoneLog->SetEnabled(false);
+    GameObject* player = GameObject::Create("player");
+    player->transform()->SetPosition({5, 0, 0});
+    player->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Listen(player);
+    GameObject* feet = Box("feet", {5, 0, 0}, {0.5f, 0.5f, 0.5f});
+    feet->transform()->SetParent(player->transform());
+    Listen(feet);
+    StepOnce();
+    player->transform()->SetPosition({0, 0, 0});
+    StepOnce();
+    EXPECT_THAT(events, ElementsAre("zone enter feet @2", "feet enter zone @2", "player enter zone @2"));
+}
+
+TEST_F(PhysicsTest, SceneUnloadSendsNoCallbacks) {
+    GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject* player = Box("player", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    player->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Listen(zone);
+    Listen(player);
+    StepOnce();
+    events.clear();
+    Engine::Reset();
+    EXPECT_THAT(events, IsEmpty());
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vec3::down, 10, Physics::AllLayers, QueryTriggerInteraction::Collide).has_value());
+}
+
+TEST_F(PhysicsTest, CollisionEnterOnceForEachSideWhenABodyLands) {
+    GameObject* floor = Floor();
+    Listen(floor);
+    GameObject* crate = Box("crate", {0, 2, 0}, {1, 1, 1});
+    crate->AddComponent<Rigidbody>();
+    ContactLog* log = Listen(crate);
+    StepTimes(150);  // falls, lands, rests
+
+    ASSERT_EQ(events.size(), 2u) << ::testing::PrintToString(events);
+    EXPECT_EQ(events[0].substr(0, 19), "floor collide crate");
+    EXPECT_EQ(events[1].substr(0, 19), "crate collide floor");
+    ASSERT_EQ(log->collisions.size(), 1u);
+    const Collision& hit = log->collisions[0];
+    EXPECT_EQ(hit.gameObject, floor);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    // Fell 1.5: about 5.4 units/s, seen from the crate the floor comes up at it.
+    EXPECT_NEAR(hit.relativeVelocity.y, 5.4f, 0.3f);
+    ASSERT_FALSE(hit.contacts.empty());
+    for (const ContactPoint& p : hit.contacts) {
+        EXPECT_NEAR(p.normal.y, 1.0f, 1e-3f);
+        EXPECT_NEAR(p.point.y, 0.0f, 0.05f);
+        EXPECT_EQ(p.thisCollider, crate->GetComponent<Collider>());
+    }
+}
+
+// Resting pairs are not tested again each step; whatever changes on either side must still count.
+TEST_F(PhysicsTest, RestingBodyInATriggerStillSeesChangesOnEitherSide) {
+    Floor();
+    GameObject* zone = Box("zone", {0, 0.5f, 0}, {3, 1, 3}, true);
+    GameObject* crate = Box("crate", {0, 0.5f, 0}, {1, 1, 1});
+    auto* body = crate->AddComponent<Rigidbody>();
+    Listen(crate);
+    StepTimes(200);
+    ASSERT_TRUE(body->IsSleeping());
+    std::erase_if(events, [](const std::string& e) { return e.find("collide") != std::string::npos; });
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].substr(0, 16), "crate enter zone");
+
+    zone->GetComponent<BoxCollider>()->SetSize({0.5f, 1, 0.5f});
+    zone->transform()->SetPosition({2, 0.5f, 0});
+    StepOnce();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].substr(0, 15), "crate exit zone");
+    EXPECT_TRUE(body->IsSleeping());
+
+    crate->transform()->SetPosition({2, 0.5f, 0});  // code moves the sleeping crate into it
+    StepOnce();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[2].substr(0, 16), "crate enter zone");
+}
