@@ -107,6 +107,18 @@ bool TestHarness::RunScript(std::string_view text, int maxFrames) {
     return !script->failed() && _app->exitCode() == Application::kExitOk;
 }
 
+namespace {
+std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+}  // namespace
+
+bool TestHarness::HoldJoystick(const std::string& name, Vector2 direction) {
+    return RunScript("joystick " + Quoted(name) + " hold " + std::to_string(direction.x) + " " + std::to_string(direction.y) + "\n");
+}
+
+bool TestHarness::ReleaseJoystick(const std::string& name) { return RunScript("joystick " + Quoted(name) + " release\n"); }
+
+bool TestHarness::TapObject(const std::string& name) { return RunScript("tap " + Quoted(name) + "\n"); }
+
 std::string TestHarness::StateText() const {
     std::ostringstream out;
     out << "scene " << SceneManager::GetActiveScene()->name() << '\n';
