@@ -162,6 +162,10 @@ bool Application::PlayScript(std::string_view text, std::string_view sourceName)
     if (_script) next->ContinueFrom(*_script);
     _script = std::move(next);
     _script->onScreenshot = [this](const std::string& path) {
+        if (!_display) {
+            Debug::LogError("Screenshot: no renderer is linked, so \"" + path + "\" cannot be written");
+            return false;
+        }
         // The picture of this frame exists only after the step; write it then.
         _screenshotQueue.push_back(path);
         return true;

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UI.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -31,6 +32,7 @@ TestHarness::TestHarness() : TestHarness(Options{}) {}
 TestHarness::TestHarness(Options options) : _options(std::move(options)) {
     Engine::Reset();
     Input::Reset();
+    EventSystem::Reset();
     _dataDir = MakeTempDataDir();
     _log = std::make_unique<LogCapture>();
 
@@ -53,6 +55,7 @@ TestHarness::TestHarness(Options options) : _options(std::move(options)) {
 TestHarness::~TestHarness() {
     _app.reset();  // shuts down: flushes and closes the store, resets the engine
     Input::Reset();
+    EventSystem::Reset();
     _log.reset();
     std::error_code ec;
     std::filesystem::remove_all(_dataDir, ec);

@@ -160,6 +160,8 @@ TEST_F(ApplicationTest, ExitCodesAndWhenARunEnds) {
         {"unknown scene", [](AppOptions& o) { o.scene = "Atlantis"; }, Application::kExitUsage, 0, "no scene named \"Atlantis\""},
         {"screenshot without a renderer", [&](AppOptions& o) { o.frames = 2; o.screenshot = dir / "x.png"; }, Application::kExitFailed, 2,
          "no renderer is linked"},
+        {"script screenshot without a renderer", [&](AppOptions& o) { o.script = WriteFile("p.txt", "wait 1 frames\nscreenshot a.png\nwait 5 frames\n"); },
+         Application::kExitFailed, 2, "p.txt:2: the screenshot \"a.png\" could not be taken"},
     };
     for (const Case& c : cases) {
         LogCapture log;
