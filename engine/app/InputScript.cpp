@@ -256,6 +256,17 @@ void InputScript::Fail(const ScriptCommand& c, const std::string& what) {
     _pending = nullptr;
 }
 
+void InputScript::ContinueFrom(InputScript& previous) {
+    _joysticks = std::move(previous._joysticks);
+    previous._joysticks.clear();
+    if (previous._pending) {
+        _pending = std::move(previous._pending);
+        previous._pending = nullptr;
+        _wait = Wait::Frames;
+        _resumeFrame = 0;  // the first Tick
+    }
+}
+
 std::optional<Vector2> InputScript::Resolve(const ScriptCommand& c) {
     if (c.object.empty()) return c.point;
     const Locator& find = locator();
