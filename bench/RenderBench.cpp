@@ -177,6 +177,16 @@ void BM_RenderDemoRoomSunOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderDemoRoomSunOnly)->Unit(benchmark::kMillisecond);
 
+// Reading the 1280 × 720 view back (the part of a screenshot that is not PNG encoding).
+void BM_ReadPixels(benchmark::State& state) {
+    if (!OpenDisplay(state)) return;
+    BuildRoom(false);
+    RenderSystem::RenderFrame();
+    for (auto _ : state) benchmark::DoNotOptimize(Display::ReadPixels());
+    Engine::Reset();
+}
+BENCHMARK(BM_ReadPixels)->Unit(benchmark::kMillisecond);
+
 // Writing the 1280 × 720 view as a PNG (read back, flip, compress, write).
 void BM_Screenshot(benchmark::State& state) {
     if (!OpenDisplay(state)) return;
