@@ -35,8 +35,10 @@ std::vector<RenderComponentType> RegisterRenderComponents();
 class RenderSystem {
 public:
     static constexpr int kOrder = 1000;
-    // Registers the asset loaders of Material, Mesh and Texture and hooks the render system into the
-    // frame. Safe to call again. The loaders work without a display (drawing needs one).
+    // Registers the asset loaders of Material, Mesh and Texture and the animated properties of the
+    // render components ("color", "alpha", "emission" of a renderer; "color", "intensity" of a light),
+    // and hooks the render system into the frame. Safe to call again. The loaders work without a display
+    // (drawing needs one).
     static void Install();
     static void Uninstall();
     // Draws the scene now into the view framebuffer (what OnRender does; benchmarks call it directly).

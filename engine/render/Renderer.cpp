@@ -135,7 +135,7 @@ void Camera::OnDisable() { Cameras().Remove(this); }
 Camera* Camera::main() {
     Camera* best = nullptr;
     for (Camera* c : Cameras().items)
-        if (!c->IsDestroyPending() && (!best || c->_serial < best->_serial)) best = c;
+        if (!c->IsDestroyPending() && !c->gameObject()->IsDestroyPending() && (!best || c->_serial < best->_serial)) best = c;
     return best;
 }
 
@@ -1001,6 +1001,8 @@ void RenderSystem::RenderFrame() {
     glBindVertexArray(0);
     glUseProgram(0);
     gpu.current = nullptr;
+    // Keys of meshes and materials that are gone would pile up over a long run.
+    if (opaque.size() > 4 * groups.size() + 256) opaque.clear();
 }
 
 RenderSystem::FrameStats RenderSystem::LastFrameStats() { return g_stats; }
@@ -1024,7 +1026,10 @@ RenderEngineSystem& SystemInstance() {
 }
 }  // namespace
 
+void RegisterRenderAnimationProperties();  // RenderAnimation.cpp
+
 void RenderSystem::Install() {
+    RegisterRenderAnimationProperties();
     Material::RegisterLoader();
     Mesh::RegisterLoader();
     Texture::RegisterLoader();

@@ -1,4 +1,5 @@
 // Material and mesh assets: what a good file sets, and that a bad one logs and falls back.
+#include "engine/animation/Animation.h"
 #include "engine/core/Core.h"
 #include "engine/render/Render.h"
 
@@ -104,6 +105,29 @@ TEST_F(RenderAssetTest, RendererOwnMaterialLeavesTheSharedAssetAlone) {
     rb->SetSharedMaterial(4, wall);  // no such slot
     EXPECT_TRUE(log.ContainsError("no material at index 4"));
     EXPECT_EQ(rb->materialCount(), 1);
+}
+
+TEST_F(RenderAssetTest, AnimatedColourChangesOnlyThisRenderersOwnMaterialAndLightsTheirColour) {
+    auto shared = Material::Default();
+    GameObject* box = GameObject::Create("Box");
+    auto* r = box->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(shared);
+    GameObject* lamp = GameObject::Create("Lamp");
+    auto* light = lamp->AddComponent<Light>();
+    auto boxColour = AnimationProperties::Bind("color", *box);
+    auto lampColour = AnimationProperties::Bind("color", *lamp);
+    auto lampIntensity = AnimationProperties::Bind("intensity", *lamp);
+    ASSERT_TRUE(boxColour && lampColour && lampIntensity);
+    const float red[4] = {1, 0, 0, 0.5f}, half = 0.5f;
+    boxColour(red);
+    lampColour(red);
+    lampIntensity(&half);
+    EXPECT_EQ(r->sharedMaterial()->color, Color(1, 0, 0, 0.5f));
+    EXPECT_NE(r->sharedMaterial(), shared.get());
+    EXPECT_EQ(shared->color, Material::Default()->color);
+    EXPECT_EQ(light->color, Color(1, 0, 0, 0.5f));
+    EXPECT_FLOAT_EQ(light->intensity, 0.5f);
+    EXPECT_FALSE(AnimationProperties::Bind("intensity", *box));
 }
 
 TEST_F(RenderAssetTest, MeshFilesParseAndBadOnesFallBackToTheCube) {
