@@ -4,13 +4,13 @@
 // Run once as is (all cores) and once with LP_NUM_THREADS=2 (a phone-like core budget):
 //   build/benchmarks --benchmark_filter=Render
 //   LP_NUM_THREADS=2 build/benchmarks --benchmark_filter=Render
-#include "engine/core/Core.h"
-#include "engine/render/Render.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+
+#include "engine/core/Core.h"
+#include "engine/render/Render.h"
 
 namespace {
 struct DemoRoom {

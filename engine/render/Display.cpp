@@ -1,14 +1,14 @@
 #include "engine/render/Display.h"
 
-#include "engine/core/Log.h"
-#include "engine/input/Input.h"
-#include "engine/render/GlInternal.h"
-
 #include <SDL.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/GlInternal.h"
 
 namespace {
 struct DisplayState {
@@ -292,8 +292,8 @@ void Display::Present() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         const PixelRect& r = d.viewRect;
-        glBlitFramebuffer(0, 0, d.targetSize.x, d.targetSize.y, r.x, r.y, r.x + r.width, r.y + r.height,
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBlitFramebuffer(0, 0, d.targetSize.x, d.targetSize.y, r.x, r.y, r.x + r.width, r.y + r.height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
         SDL_GL_SwapWindow(d.window);
     }
     BindViewTarget();

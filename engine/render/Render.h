@@ -10,6 +10,9 @@
 // depth, culling); the 3D pass leaves depth testing and back-face culling on.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
@@ -21,9 +24,6 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/StaticBatching.h"
 #include "engine/render/Texture.h"
-
-#include <memory>
-#include <vector>
 
 struct RenderComponentType {
     const char* typeName;
@@ -46,8 +46,8 @@ public:
 
     struct FrameStats {
         int drawCalls = 0;
-        int instances = 0;      // objects drawn through instanced calls
-        int batchedObjects = 0; // objects drawn inside static batches
+        int instances = 0;       // objects drawn through instanced calls
+        int batchedObjects = 0;  // objects drawn inside static batches
     };
     static FrameStats LastFrameStats();
 };

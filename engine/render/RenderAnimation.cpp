@@ -11,14 +11,14 @@ void RegisterRenderAnimationProperties() {
     static bool done = false;
     if (done) return;
     done = true;
-    AnimationProperties::RegisterFor<MeshRenderer>("color", 4, [](MeshRenderer& r, const float* v) {
-        r.material()->color = Color(v[0], v[1], v[2], v[3]);
-    });
-    AnimationProperties::RegisterFor<MeshRenderer>("alpha", 1, [](MeshRenderer& r, const float* v) { r.material()->color.a = v[0]; });
-    AnimationProperties::RegisterFor<MeshRenderer>("emission", 3, [](MeshRenderer& r, const float* v) {
-        r.material()->emissionColor = Color(v[0], v[1], v[2], 1);
-    });
-    AnimationProperties::RegisterFor<Light>("color", 4, [](Light& l, const float* v) { l.color = Color(v[0], v[1], v[2], v[3]); });
+    AnimationProperties::RegisterFor<MeshRenderer>(
+        "color", 4, [](MeshRenderer& r, const float* v) { r.material()->color = Color(v[0], v[1], v[2], v[3]); });
+    AnimationProperties::RegisterFor<MeshRenderer>("alpha", 1,
+                                                   [](MeshRenderer& r, const float* v) { r.material()->color.a = v[0]; });
+    AnimationProperties::RegisterFor<MeshRenderer>(
+        "emission", 3, [](MeshRenderer& r, const float* v) { r.material()->emissionColor = Color(v[0], v[1], v[2], 1); });
+    AnimationProperties::RegisterFor<Light>("color", 4,
+                                            [](Light& l, const float* v) { l.color = Color(v[0], v[1], v[2], v[3]); });
     AnimationProperties::RegisterFor<Light>("intensity", 1, [](Light& l, const float* v) { l.intensity = v[0]; });
 }
 #else

@@ -5,20 +5,18 @@
 // [SECTION] static batching
 // [SECTION] frame: collect, group, draw
 // [SECTION] install
-#include "engine/render/Render.h"
+#include <algorithm>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <map>
+#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/GlInternal.h"
-
-#include <glm/gtc/matrix_inverse.hpp>
-#include <glm/gtc/matrix_transform.hpp>
-
-#include <algorithm>
-#include <map>
-#include <unordered_map>
+#include "engine/render/Render.h"
 
 // ---------------------------------------------------------------------------------------------------
 // [SECTION] registries and component bodies
@@ -586,8 +584,7 @@ void RefreshBatches() {
     auto& groups = Batches().groups;
     for (auto& g : groups)
         if (!StillValid(g)) Dissolve(g);
-    groups.erase(std::remove_if(groups.begin(), groups.end(), [](const BatchGroup& g) { return g.parts.empty(); }),
-                 groups.end());
+    groups.erase(std::remove_if(groups.begin(), groups.end(), [](const BatchGroup& g) { return g.parts.empty(); }), groups.end());
 }
 
 int CombineRenderers(const std::vector<MeshRenderer*>& renderers, GameObject* root) {

@@ -1,12 +1,12 @@
 // Material and mesh assets: what a good file sets, and that a bad one logs and falls back.
-#include "engine/animation/Animation.h"
-#include "engine/core/Core.h"
-#include "engine/render/Render.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "engine/animation/Animation.h"
+#include "engine/core/Core.h"
+#include "engine/render/Render.h"
 
 namespace {
 class RenderAssetTest : public ::testing::Test {
@@ -142,7 +142,7 @@ TEST_F(RenderAssetTest, MeshFilesParseAndBadOnesFallBackToTheCube) {
     const char* bad[] = {
         R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0,1,3]})",  // index past the vertices
         R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0,1]})",    // not whole triangles
-        R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]]})",                     // no indices
+        R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]]})",                      // no indices
         R"({"vertices": [[0,0],[1,0,0],[0,1,0]], "indices": [0,1,2]})",    // a 2D vertex
         R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0,1,2], "uv": [[0,0]]})",
         R"(not json)",
@@ -164,7 +164,7 @@ TEST(BuiltInMeshTest, PrimitivesHaveTheirSizesAndFaceOutwards) {
     };
     const Case cases[] = {
         {"Cube", {0.5f, 0.5f, 0.5f}}, {"Sphere", {0.5f, 0.5f, 0.5f}}, {"Cylinder", {0.5f, 1, 0.5f}},
-        {"Capsule", {0.5f, 1, 0.5f}}, {"Plane", {5, 0, 5}},          {"Quad", {0.5f, 0.5f, 0}},
+        {"Capsule", {0.5f, 1, 0.5f}}, {"Plane", {5, 0, 5}},           {"Quad", {0.5f, 0.5f, 0}},
     };
     for (const Case& c : cases) {
         auto mesh = Mesh::BuiltIn(c.name);
