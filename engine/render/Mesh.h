@@ -25,13 +25,6 @@ struct MeshVertex {
     Vector2 uv{0, 0};
 };
 
-struct Bounds {
-    Vector3 center{0, 0, 0};
-    Vector3 extents{0, 0, 0};
-    Vector3 min() const { return center - extents; }
-    Vector3 max() const { return center + extents; }
-};
-
 class Mesh {
 public:
     Mesh() = default;
