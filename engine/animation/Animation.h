@@ -28,6 +28,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 
 #include <functional>
@@ -36,8 +37,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-class GameObject;
 
 // ------------------------------------------------------------------------------------- [properties]
 
@@ -54,6 +53,20 @@ public:
     // Values per key (1..4); 0 for a name nobody registered.
     static int Components(std::string_view name);
     static Setter Bind(std::string_view name, GameObject& target);
+
+    // The usual case in one line: the property lives on the first component of type T on the object.
+    //   AnimationProperties::RegisterFor<Image>("color", 4, [](Image& i, const float* v) {
+    //       i.color = Color(v[0], v[1], v[2], v[3]); });
+    template <class T>
+    static void RegisterFor(const std::string& name, int components, void (*apply)(T&, const float*)) {
+        Register(name, components, [apply](GameObject& go) -> Setter {
+            Ref<T> target(go.GetComponent<T>());
+            if (!target) return {};
+            return [target, apply](const float* v) {
+                if (T* t = target.get()) apply(*t, v);
+            };
+        });
+    }
 };
 
 // ------------------------------------------------------------------------------------- [controller]
@@ -231,13 +244,18 @@ private:
     mutable std::vector<Binding> _bindings;
     mutable std::vector<std::vector<std::vector<int>>> _trackBinding;  // [layer][state][track] → binding
     mutable std::vector<std::string> _warned;
+    struct Sample {
+        int binding;
+        float value[4];
+    };
+    std::vector<Sample> _samples;  // scratch of SampleLayer, kept to spare an allocation per frame
     bool _restingPose = false;  // the pose is written and nothing moves: skip sampling
     bool _dirty = true;         // Play or a controller change waits to be shown
     void Warn(const std::string& key, const std::string& message) const;
 };
 
-// Registers the AnimatorController loader with Assets, the built-in properties and the animation
-// system with the engine. Idempotent; animators call it when they wake.
+// Registers the AnimatorController loader with Assets, Animator with the component registry, the
+// built-in properties and the animation system with the engine. Idempotent; animators call it when they wake.
 void InstallAnimation();
 
 using AnimationComponentFactory = std::function<std::unique_ptr<Component>()>;

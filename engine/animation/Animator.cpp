@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
+#include "engine/scene/ComponentRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +67,7 @@ void InstallAnimation() {
         return [target](const float* v) { target->SetActive(v[0] > 0.5f); };
     });
     Engine::AddSystem(&System());
+    ComponentRegistry::Register<Animator>();
 }
 
 void RegisterAnimationComponents(const std::function<void(const char* typeName, AnimationComponentFactory factory)>& add) {
@@ -392,11 +394,8 @@ void Animator::SampleLayer(size_t layerIndex) {
     const float fade = rt.next >= 0 && rt.fadeDuration > 0 ? Mathf::Clamp01(rt.fadeTime / rt.fadeDuration) : 0.0f;
 
     // This layer's values: the current state's, cross-faded into the next state's where both animate.
-    struct Sample {
-        int binding;
-        float value[4];
-    };
-    std::vector<Sample> samples;
+    auto& samples = _samples;
+    samples.clear();
     auto take = [&](int stateIndex, float time, bool incoming) {
         const AnimatorState& s = layer.states[size_t(stateIndex)];
         const auto& bindings = _trackBinding[layerIndex][size_t(stateIndex)];

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/scene/ComponentRegistry.h"
 
 #include <SDL.h>
 
@@ -135,6 +136,7 @@ void InstallAudio() {
         return std::shared_ptr<AudioMixer>(&AudioMixer::Main(), [](AudioMixer*) {});
     });
     Engine::AddSystem(&System());
+    ComponentRegistry::Register<AudioSource>();
 }
 
 void RegisterAudioComponents(const std::function<void(const char* typeName, AudioComponentFactory factory)>& add) {

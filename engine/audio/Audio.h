@@ -176,7 +176,8 @@ public:
     static uint64_t soundsStarted();
 };
 
-// Registers the AudioClip and AudioMixer loaders with Assets and the audio system with the engine.
+// Registers the AudioClip and AudioMixer loaders with Assets, AudioSource with the component registry
+// and the audio system with the engine.
 // Idempotent; every audio entry point calls it.
 void InstallAudio();
 

@@ -22,37 +22,29 @@
 // records. A record's Visit is a template, so headers that declare records need not include this one.
 #pragma once
 
-#include "engine/core/Assets.h"
-#include "engine/core/Math.h"
-
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <charconv>
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Assets.h"
+#include "engine/core/Math.h"
+#include "engine/json/JsonStream.h"
+
 namespace Json {
 
 using Value = nlohmann::ordered_json;
 
-namespace detail {
-struct ProbeVisitor {
-    template <class F>
-    void Field(const char*, F&) {}
-};
-}  // namespace detail
-
-template <class T>
-concept Record = requires(T& t, detail::ProbeVisitor& v) { t.Visit(v); };
-
-// --- writing -------------------------------------------------------------------------------------
+// --- documents -----------------------------------------------------------------------------------
+// ToValue / FromValue convert between records and a parsed document, for loaders that already hold
+// one (a record inside an asset file). They follow the same rules as Write and Read, which stream.
 
 template <class T>
 Value ToValue(const T& field);
@@ -76,14 +68,6 @@ private:
     Value& _object;
 };
 
-// A float is written with its shortest decimal form (0.1f as 0.1, not 0.10000000149011612).
-inline double ShortestDouble(float f) {
-    char text[32];
-    auto result = std::to_chars(text, text + sizeof text - 1, f);
-    *result.ptr = '\0';
-    return std::strtod(text, nullptr);
-}
-
 template <class T>
 Value ToValue(const T& field) {
     if constexpr (std::is_same_v<T, bool>) {
@@ -93,7 +77,7 @@ Value ToValue(const T& field) {
     } else if constexpr (std::is_integral_v<T>) {
         return Value(field);
     } else if constexpr (std::is_same_v<T, float>) {
-        return Value(ShortestDouble(field));
+        return Value(detail::ShortestDouble(field));
     } else if constexpr (std::is_same_v<T, double>) {
         return Value(field);
     } else if constexpr (std::is_same_v<T, std::string>) {
@@ -105,14 +89,14 @@ Value ToValue(const T& field) {
         return v;
     } else if constexpr (std::is_same_v<T, Vector2>) {
         Value v = Value::object();
-        v.emplace("x", ShortestDouble(field.x));
-        v.emplace("y", ShortestDouble(field.y));
+        v.emplace("x", detail::ShortestDouble(field.x));
+        v.emplace("y", detail::ShortestDouble(field.y));
         return v;
     } else if constexpr (std::is_same_v<T, Vector3>) {
         Value v = Value::object();
-        v.emplace("x", ShortestDouble(field.x));
-        v.emplace("y", ShortestDouble(field.y));
-        v.emplace("z", ShortestDouble(field.z));
+        v.emplace("x", detail::ShortestDouble(field.x));
+        v.emplace("y", detail::ShortestDouble(field.y));
+        v.emplace("z", detail::ShortestDouble(field.z));
         return v;
     } else if constexpr (std::is_base_of_v<AssetRefBase, T>) {
         return Value(field.path());
@@ -156,7 +140,9 @@ inline std::string Dump(const Value& value) { return value.dump(-1, ' ', false, 
 
 template <Record T>
 std::string Write(const T& record) {
-    return Dump(ToValue(record));
+    std::string out;
+    detail::WriteValue(out, record);
+    return out;
 }
 
 // --- reading -------------------------------------------------------------------------------------
@@ -296,11 +282,13 @@ inline std::optional<Value> Parse(std::string_view text) noexcept {
 // Fills `record` from the text; false (record untouched) when the text is not a JSON object.
 template <Record T>
 bool ReadInto(std::string_view text, T& record) noexcept {
+    // The parser stops at a NUL byte as if the text ended there; whatever follows would go unread.
+    if (text.find('\0') != std::string_view::npos) return false;
     try {
-        std::optional<Value> value = Parse(text);
-        if (!value || !value->is_object()) return false;
         T read = record;
-        FromValue(*value, read);
+        detail::RecordSink<T> root(&read);
+        detail::EventRouter router(&root);
+        if (!nlohmann::json::sax_parse(text.begin(), text.end(), &router) || !router.rootWasObject()) return false;
         record = std::move(read);
         return true;
     } catch (...) {

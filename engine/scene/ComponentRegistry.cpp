@@ -44,6 +44,16 @@ bool ComponentRegistry::Register(std::string name, std::type_index type, Factory
     return true;
 }
 
+bool ComponentRegistry::Register(std::string name, Factory factory) {
+    if (!factory) return Register(std::move(name), typeid(void), nullptr);
+    std::unique_ptr<Component> probe = factory();
+    if (!probe) {
+        Debug::LogError("ComponentRegistry: the factory of \"" + name + "\" made nothing");
+        return false;
+    }
+    return Register(std::move(name), typeid(*probe), std::move(factory));
+}
+
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {
     auto& t = T();
     auto it = t.byName.find(name);

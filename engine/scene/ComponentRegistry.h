@@ -11,9 +11,8 @@
 //   GEARKEEP_REGISTER_COMPONENT(EnemyController);   // in EnemyController.cpp
 //
 // The game is an object library, so every such registrar runs. The engine is a static library whose
-// unreferenced object files the linker drops, registrar and all: an engine module registers its
-// components from its set-up function, where it also registers its asset loaders (calling Register
-// again is harmless).
+// unreferenced object files the linker drops, registrar and all: each engine module hands out its
+// list of components, and RegisterEngineComponents() (EngineComponents.cpp) registers them all.
 // A registered class reports its name through Component::TypeName() without overriding it.
 #pragma once
 
@@ -39,6 +38,8 @@ public:
         return Register(name, typeid(T), [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
     }
     static bool Register(std::string name, std::type_index type, Factory factory);
+    // For lists of (name, factory) that modules hand out: the class is learnt from one instance.
+    static bool Register(std::string name, Factory factory);
 
     // A new, unattached component; nullptr for an unknown name.
     static std::unique_ptr<Component> Create(std::string_view name);
@@ -49,6 +50,10 @@ public:
     // Every registered name, sorted.
     static std::vector<std::string> Names();
 };
+
+// The components of every engine module present in the build, through each module's own list
+// (render, physics, audio, animation, UI). Once; SceneData::Install calls it, so data can name them.
+void RegisterEngineComponents();
 
 #define GEARKEEP_REGISTRAR_CAT2(a, b) a##b
 #define GEARKEEP_REGISTRAR_CAT(a, b) GEARKEEP_REGISTRAR_CAT2(a, b)

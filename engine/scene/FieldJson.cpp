@@ -1,5 +1,6 @@
 #include "engine/scene/FieldJson.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -134,6 +135,59 @@ Json WriteEuler(const Quaternion& q) {
         if (d == 0) d = 0;  // no "-0.0"
         out.push_back(d);
     }
+    return out;
+}
+
+namespace {
+bool IsPlain(const Json& j) { return !j.is_object() && !j.is_array(); }
+
+void PrettyInto(const Json& j, std::string& out, int depth) {
+    const std::string pad(size_t(depth + 1) * 2, ' ');
+    const std::string closePad(size_t(depth) * 2, ' ');
+    if (j.is_object()) {
+        if (j.empty()) {
+            out += "{}";
+            return;
+        }
+        out += "{\n";
+        bool first = true;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (!first) out += ",\n";
+            first = false;
+            out += pad + Json(it.key()).dump() + ": ";
+            PrettyInto(it.value(), out, depth + 1);
+        }
+        out += "\n" + closePad + "}";
+        return;
+    }
+    if (j.is_array()) {
+        if (j.empty()) {
+            out += "[]";
+            return;
+        }
+        if (std::all_of(j.begin(), j.end(), IsPlain)) {
+            out += "[";
+            for (size_t i = 0; i < j.size(); ++i) out += (i ? ", " : "") + j[i].dump();
+            out += "]";
+            return;
+        }
+        out += "[\n";
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (i) out += ",\n";
+            out += pad;
+            PrettyInto(j[i], out, depth + 1);
+        }
+        out += "\n" + closePad + "]";
+        return;
+    }
+    out += j.dump();
+}
+}  // namespace
+
+std::string Pretty(const Json& j) {
+    std::string out;
+    PrettyInto(j, out, 0);
+    out += '\n';
     return out;
 }
 

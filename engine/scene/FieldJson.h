@@ -27,6 +27,8 @@ bool ReadColor(const Json& v, Color& out);
 // A float as the shortest decimal that reads back as the same float (0.1f is written 0.1).
 Json WriteFloat(float f);
 Json WriteVector3(const Vector3& v);
+// Indented text for people: objects one key a line, a list of plain values on one line ([1, 0, 2]).
+std::string Pretty(const Json& j);
 // Euler degrees rounded to 1e-4, in [0, 360), so a rotation read and written again keeps its text.
 Json WriteEuler(const Quaternion& q);
 }  // namespace FieldJson

@@ -3,11 +3,13 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ObjectTree.h"
 #include "engine/scene/SceneWriter.h"
 #include "engine/scene/Template.h"
 
 #include <filesystem>
+#include <utility>
 
 namespace {
 // A scene file, read and checked once like a template (the game scene is rebuilt on every room change).
@@ -52,6 +54,7 @@ void SceneData::Install() {
     static bool installed = false;
     if (installed) return;
     installed = true;
+    RegisterEngineComponents();
     Assets::RegisterLoader<Template>([](const std::string& path) { return Template::Load(path); });
     Assets::RegisterLoader<SceneAsset>(LoadSceneAsset);
     SceneManager::SetSceneSource([](const std::string& name, Scene& scene) { return BuildScene(name, scene); }, SceneFileExists);
@@ -79,7 +82,9 @@ bool SceneData::BuildScene(const std::string& name, Scene& scene) {
     return true;
 }
 
-void SceneData::SetLayerResolver(std::function<int(std::string_view)> resolver) { LayerResolver() = std::move(resolver); }
+std::function<int(std::string_view)> SceneData::SetLayerResolver(std::function<int(std::string_view)> resolver) {
+    return std::exchange(LayerResolver(), std::move(resolver));
+}
 
 int SceneData::LayerFromName(std::string_view name) {
     auto& resolver = LayerResolver();
@@ -92,12 +97,12 @@ std::string SceneData::WriteObject(const GameObject& object) {
     std::vector<std::string> problems;
     Json j = SceneWriter::WriteObject(object, problems);
     for (auto& p : problems) Debug::LogWarning("SceneData: " + p);
-    return j.dump(2);
+    return FieldJson::Pretty(j);
 }
 
 std::string SceneData::WriteScene(const Scene& scene) {
     std::vector<std::string> problems;
     Json j = SceneWriter::WriteScene(scene, problems);
     for (auto& p : problems) Debug::LogWarning("SceneData: " + p);
-    return j.dump(2);
+    return FieldJson::Pretty(j);
 }

@@ -8,8 +8,6 @@
 // touched or lost.
 #include "engine/store/SettingsStore.h"
 
-#include "engine/core/Log.h"
-
 #include <sqlite3.h>
 
 #include <climits>
@@ -19,6 +17,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
 
@@ -103,8 +103,8 @@ bool EnsureSchema(sqlite3* db, OpenFailure& failure) {
         return false;
     }
     if (columns.empty()) {
-        rc = sqlite3_exec(db, "CREATE TABLE settings(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)", nullptr,
-                          nullptr, nullptr);
+        rc = sqlite3_exec(db, "CREATE TABLE settings(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)", nullptr, nullptr,
+                          nullptr);
         if (rc != SQLITE_OK) failure = {Classify(rc), Message(db)};
         return rc == SQLITE_OK;
     }

@@ -8,6 +8,7 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <unordered_map>
 
@@ -126,7 +127,7 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
     for (int attempt = 0; attempt < 3 && !done; ++attempt) {
         pixels.assign(size_t(w) * size_t(h), 0);
         stbtt_pack_context pc;
-        if (stbtt_PackBegin(&pc, pixels.data(), w, h, 0, 2, nullptr)) {
+        if (stbtt_PackBegin(&pc, pixels.data(), w, h, 0, 4, nullptr)) {  // 4 px apart: no bleeding down to the 1/4 mip
             stbtt_pack_range range{};
             range.font_size = kBakedPixelSize;
             range.array_of_unicode_codepoints = codepoints.data();
@@ -166,8 +167,70 @@ int Font::glyphCount() const { return int(_impl->glyphs.size()); }
 float Font::bakedPixelSize() const { return kBakedPixelSize; }
 UITexture* Font::atlas() const { return _impl->atlas.get(); }
 
+namespace {
+std::optional<Color> NamedColor(std::string_view name) {
+    static const std::pair<const char*, Color> kNames[] = {
+        {"white", {1, 1, 1, 1}},       {"black", {0, 0, 0, 1}},   {"red", {1, 0, 0, 1}},         {"green", {0, 0.5f, 0, 1}},
+        {"lime", {0, 1, 0, 1}},        {"blue", {0, 0, 1, 1}},    {"yellow", {1, 0.92f, 0.016f, 1}}, {"orange", {1, 0.65f, 0, 1}},
+        {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"cyan", {0, 1, 1, 1}}, {"magenta", {1, 0, 1, 1}}};
+    for (auto& [n, c] : kNames)
+        if (name == n) return c;
+    return std::nullopt;
+}
+
+std::optional<Color> HexColor(std::string_view hex) {
+    if (hex.size() != 7 && hex.size() != 9) return std::nullopt;
+    if (hex[0] != '#') return std::nullopt;
+    for (char ch : hex.substr(1))
+        if (!std::isxdigit(static_cast<unsigned char>(ch))) return std::nullopt;
+    return Color::FromHex(std::string(hex).c_str());
+}
+
+struct RichChar {
+    uint32_t cp;
+    std::optional<Color> color;
+};
+
+// Reads the tags of rich text; a '<' that starts no known tag stays a character.
+std::vector<RichChar> ParseRich(const std::vector<uint32_t>& cps, bool rich) {
+    std::vector<RichChar> out;
+    out.reserve(cps.size());
+    std::vector<Color> colours;
+    for (size_t i = 0; i < cps.size(); ++i) {
+        if (rich && cps[i] == '<') {
+            size_t close = i + 1;
+            while (close < cps.size() && cps[close] != '>' && cps[close] < 0x80 && close - i < 32) ++close;
+            if (close < cps.size() && cps[close] == '>') {
+                std::string tag;
+                for (size_t k = i + 1; k < close; ++k) tag.push_back(char(cps[k]));
+                bool known = true;
+                if (tag.starts_with("color=")) {
+                    std::string value = tag.substr(6);
+                    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+                    auto c = value.starts_with("#") ? HexColor(value) : NamedColor(value);
+                    if (c)
+                        colours.push_back(*c);
+                    else
+                        known = false;
+                } else if (tag == "/color") {
+                    if (!colours.empty()) colours.pop_back();
+                } else if (!(tag == "b" || tag == "/b" || tag == "i" || tag == "/i" || tag == "/size" || tag.starts_with("size="))) {
+                    known = false;
+                }
+                if (known) {
+                    i = close;
+                    continue;
+                }
+            }
+        }
+        out.push_back({cps[i], colours.empty() ? std::nullopt : std::optional<Color>(colours.back())});
+    }
+    return out;
+}
+}  // namespace
+
 TextLayout Font::Layout(std::string_view utf8, float fontSize, Vector2 size, Vector2 pivot, TextAnchor alignment, bool wrap,
-                        float lineSpacing) const {
+                        float lineSpacing, bool richText) const {
     const Impl& f = *_impl;
     TextLayout out;
     if (fontSize <= 0) return out;
@@ -177,6 +240,7 @@ TextLayout Font::Layout(std::string_view utf8, float fontSize, Vector2 size, Vec
         uint32_t cp;      // as asked
         const Impl::Glyph* glyph;
         bool fallback;
+        std::optional<Color> color;
     };
     struct Line {
         std::vector<Item> items;
@@ -199,7 +263,8 @@ TextLayout Font::Layout(std::string_view utf8, float fontSize, Vector2 size, Vec
 
     // Paragraphs → items.
     std::vector<std::vector<Item>> paragraphs(1);
-    for (uint32_t cp : DecodeUtf8(utf8)) {
+    for (const RichChar& rc : ParseRich(DecodeUtf8(utf8), richText)) {
+        uint32_t cp = rc.cp;
         if (cp == '\n') {
             paragraphs.emplace_back();
             continue;
@@ -209,7 +274,7 @@ TextLayout Font::Layout(std::string_view utf8, float fontSize, Vector2 size, Vec
         const Impl::Glyph* g = f.Find(cp);
         bool fallback = g == nullptr;
         if (!g) g = f.Find(f.fallback);
-        paragraphs.back().push_back({cp, g, fallback});
+        paragraphs.back().push_back({cp, g, fallback, rc.color});
     }
 
     // Greedy wrapping at spaces; a word wider than the line is broken between characters.
@@ -265,6 +330,7 @@ TextLayout Font::Layout(std::string_view utf8, float fontSize, Vector2 size, Vec
                 PlacedGlyph g;
                 g.codepoint = it.cp;
                 g.fallback = it.fallback;
+                g.color = it.color;
                 g.min = {x + p.xoff * k, baseline - p.yoff2 * k};
                 g.max = {x + p.xoff2 * k, baseline - p.yoff * k};
                 g.uvMin = {float(p.x0) / W, 1.0f - float(p.y1) / H};

@@ -176,6 +176,7 @@ void Text::VisitFields(FieldVisitor& v) {
     v.Field("alignment", alignment);
     v.Field("wrap", wrap);
     v.Field("lineSpacing", lineSpacing);
+    v.Field("richText", richText);
 }
 
 Font* Text::ResolveFont() const {
@@ -190,13 +191,13 @@ TextLayout Text::Layout() const {
     if (!f) return {};
     UIRect r = rectTransform() ? rectTransform()->rect() : UIRect{0, 0, 0, 0};
     Vector2 pivot = rectTransform() ? rectTransform()->pivot : Vector2(0.5f, 0.5f);
-    return f->Layout(text, fontSize, r.size(), pivot, alignment, wrap, lineSpacing);
+    return f->Layout(text, fontSize, r.size(), pivot, alignment, wrap, lineSpacing, richText);
 }
 
 float Text::preferredWidth() const {
     Font* f = ResolveFont();
     if (!f) return 0;
-    return f->Layout(text, fontSize, {0, 0}, {0, 0}, TextAnchor::UpperLeft, false, lineSpacing).width;
+    return f->Layout(text, fontSize, {0, 0}, {0, 0}, TextAnchor::UpperLeft, false, lineSpacing, richText).width;
 }
 
 void Text::Populate(UIBatch& batch, const UIFrame& frame) {
@@ -206,7 +207,16 @@ void Text::Populate(UIBatch& batch, const UIFrame& frame) {
     // The frame's rect already has the pivot at the origin; recover the pivot from it.
     UIRect r = frame.rect;
     Vector2 pivot{r.width > 0 ? -r.x / r.width : 0.5f, r.height > 0 ? -r.y / r.height : 0.5f};
-    TextLayout layout = f->Layout(text, fontSize, r.size(), pivot, alignment, wrap, lineSpacing);
+    LayoutCache& k = _cache;
+    if (k.font != f || k.text != text || k.fontSize != fontSize || k.lineSpacing != lineSpacing || k.size != r.size() ||
+        k.pivot != pivot || k.alignment != alignment || k.wrap != wrap || k.richText != richText) {
+        k = LayoutCache{f, text, fontSize, lineSpacing, r.size(), pivot, alignment, wrap, richText,
+                        f->Layout(text, fontSize, r.size(), pivot, alignment, wrap, lineSpacing, richText)};
+    }
     Color c = DrawColor();
-    for (const PlacedGlyph& g : layout.glyphs) AddRect(batch, frame, f->atlas(), g.min, g.max, g.uvMin, g.uvMax, c);
+    for (const PlacedGlyph& g : k.layout.glyphs) {
+        // A tagged colour replaces the label's, but fades (alpha) and pressed tints still apply.
+        Color gc = g.color ? Color(g.color->r * tint.r, g.color->g * tint.g, g.color->b * tint.b, g.color->a * c.a) : c;
+        AddRect(batch, frame, f->atlas(), g.min, g.max, g.uvMin, g.uvMax, gc);
+    }
 }

@@ -118,11 +118,12 @@ std::shared_ptr<Sprite> Sprite::Load(const std::string& path) {
         auto json = nlohmann::json::parse(*text, nullptr, false);
         auto border = json.is_object() ? json.value("border", nlohmann::json()) : nlohmann::json();
         bool ok = border.is_array() && border.size() == 4 &&
-                  std::all_of(border.begin(), border.end(), [](const nlohmann::json& v) { return v.is_number() && v.get<float>() >= 0; });
+                  std::all_of(border.begin(), border.end(), [](const nlohmann::json& v) { return v.is_number() && v.get<float>() >= 0; }) &&
+                  border[0].get<float>() + border[2].get<float>() <= float(w) && border[1].get<float>() + border[3].get<float>() <= float(h);
         if (ok)
             sprite->border = {border[0].get<float>(), border[1].get<float>(), border[2].get<float>(), border[3].get<float>()};
         else
-            Debug::LogWarning("Sprite '" + path + "': " + meta.string() + " needs {\"border\": [left, bottom, right, top]}; drawn unsliced");
+            Debug::LogWarning("Sprite '" + path + "': " + meta.string() + " needs {\"border\": [left, bottom, right, top]} within the image; drawn unsliced");
     }
     return sprite;
 }

@@ -58,7 +58,8 @@ struct UIFrame {
 
 // An image for UI drawing: a PNG under assets/ ("sprites/ui/Panel" reads assets/sprites/ui/Panel.png;
 // an optional Panel.json beside it gives {"border": [left, bottom, right, top]} in pixels for
-// nine-slice drawing), or a built-in one: "builtin/White", "builtin/RoundedRect", "builtin/Circle".
+// nine-slice drawing), or a built-in one: "builtin/White", "builtin/RoundedRect" (nine-sliced, 24 px
+// corners), "builtin/Circle", "builtin/Ring". All are white so an image's colour tints them.
 class Sprite {
 public:
     Sprite(int width, int height, std::vector<uint8_t> rgba, std::string name);
@@ -91,6 +92,7 @@ struct PlacedGlyph {
     bool fallback = false;   // drawn with the fallback glyph
     Vector2 min{0, 0}, max{0, 0};
     Vector2 uvMin{0, 0}, uvMax{0, 0};
+    std::optional<Color> color;  // from a <color> tag of rich text; the label's colour otherwise
 };
 
 struct TextLayout {
@@ -112,15 +114,17 @@ public:
 
     // "fonts/DejaVuSans" reads assets/fonts/DejaVuSans.ttf (DejaVu Sans falls back to the system copy).
     static std::shared_ptr<Font> Load(const std::string& path);
-    // The game's font; nothing only when no copy of DejaVu Sans can be found (logged once).
+    // The game's font; nothing only when no copy of DejaVu Sans can be found (the loader logs why).
     static std::shared_ptr<Font> Default();
 
     bool HasGlyph(uint32_t codepoint) const;
     int glyphCount() const;
     float bakedPixelSize() const;
-    // Lays out UTF-8 text in a rect of `size` canvas units with its pivot at `pivot` (0..1).
+    // Lays out UTF-8 text in a rect of `size` canvas units with its pivot at `pivot` (0..1). Rich text
+    // reads <color=#rrggbb[aa]>…</color> (or a colour name) and drops <b>, <i> and <size=…> tags, which
+    // this font has no faces for; anything else in angle brackets is shown as written.
     TextLayout Layout(std::string_view utf8, float fontSize, Vector2 size, Vector2 pivot, TextAnchor alignment, bool wrap,
-                      float lineSpacing = 1.0f) const;
+                      float lineSpacing = 1.0f, bool richText = false) const;
     UITexture* atlas() const;
 
     struct Impl;
@@ -203,6 +207,42 @@ private:
     int _enableSerial = 0;
 };
 
+// Places the active children of its object in a grid of equal cells (menus, the world map). The
+// children's rects are set each time the UI is walked (drawing, pointer routing, name lookup) or when
+// Apply is called; their own layout values are overwritten.
+struct RectOffset {
+    float left = 0, right = 0, top = 0, bottom = 0;
+    void VisitFields(FieldVisitor& v);
+};
+
+class GridLayoutGroup final : public Component {
+public:
+    static constexpr const char* kTypeName = "GridLayoutGroup";
+    GridLayoutGroup() { _receivesUpdates = false; }
+    const char* TypeName() const override { return kTypeName; }
+
+    enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
+    enum class Axis { Horizontal, Vertical };  // which way consecutive children go first
+    enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
+
+    RectOffset padding;
+    Vector2 cellSize{100, 100};  // canvas units
+    Vector2 spacing{0, 0};
+    Corner startCorner = Corner::UpperLeft;
+    Axis startAxis = Axis::Horizontal;
+    TextAnchor childAlignment = TextAnchor::UpperLeft;  // where the whole grid sits inside the padded rect
+    Constraint constraint = Constraint::Flexible;
+    int constraintCount = 2;
+
+    void VisitFields(FieldVisitor& v) override;
+    // Lays the children out now, in this object's current rect.
+    void Apply();
+    // Column and row of the child with index i among `count` laid-out children, counted from the left
+    // and from the top.
+    Vector2Int CellOf(int i, int count, Vector2 areaSize) const;
+    Vector2Int GridSize(int count, Vector2 areaSize) const;
+};
+
 // -------------------------------------------------------------------------------------- [graphics]
 
 // Anything drawn in a canvas. Disabled graphics neither draw nor catch pointers.
@@ -258,6 +298,7 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;     // break lines at the rect's width
     float lineSpacing = 1;
+    bool richText = true;  // <color> tags (see Font::Layout)
 
     void VisitFields(FieldVisitor& v) override;
     void Populate(UIBatch& batch, const UIFrame& frame) override;
@@ -267,6 +308,17 @@ public:
 
 private:
     Font* ResolveFont() const;
+    // The last layout drawn, reused while text, font and rect stay the same (labels rarely change).
+    struct LayoutCache {
+        const Font* font = nullptr;
+        std::string text;
+        float fontSize = 0, lineSpacing = 0;
+        Vector2 size{-1, -1}, pivot{0, 0};
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        bool wrap = false, richText = false;
+        TextLayout layout;
+    };
+    mutable LayoutCache _cache;
 };
 
 // -------------------------------------------------------------------------------- [pointer events]
@@ -424,8 +476,9 @@ public:
 
 // ------------------------------------------------------------------------------------------ [set-up]
 
-// Registers the UI system with the engine and the Sprite and Font loaders with Assets. Idempotent;
-// a canvas calls it when it wakes.
+// Registers the UI system with the engine, the Sprite and Font loaders with Assets, the UI components
+// with the component registry and the animated UI properties ("color", "alpha", "fillAmount",
+// "anchoredPosition", "sizeDelta"). Idempotent; call it at start-up before loading scenes with canvases.
 void InstallUI();
 
 // The UI component types, for the component registry of templates and scenes.

@@ -1,5 +1,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/core/Core.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/Template.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +42,7 @@ protected:
         static bool registered = false;
         if (!registered) {
             registered = true;
-            AnimationProperties::Register("tint", 4, [](GameObject& go) -> AnimationProperties::Setter {
-                Ref<Tint> tint(go.GetComponent<Tint>());
-                if (!tint) return {};
-                return [tint](const float* v) {
-                    if (tint) tint->color = Color(v[0], v[1], v[2], v[3]);
-                };
-            });
+            AnimationProperties::RegisterFor<Tint>("tint", 4, [](Tint& t, const float* v) { t.color = Color(v[0], v[1], v[2], v[3]); });
         }
     }
     void TearDown() override { Engine::Reset(); }
@@ -62,6 +58,10 @@ protected:
         Animator* animator = hero->AddComponent<Animator>();
         animator->SetController(controller);
         return animator;
+    }
+    static void DestroyImmediateComponent(Component* c) {
+        Destroy(c);
+        Engine::Step(0);  // component destruction happens at the end of a frame
     }
     static std::string State(Animator* a, int layer = 0) { return a->GetCurrentAnimatorStateInfo(layer).name; }
     float BodyY() const { return body->transform()->localPosition().y; }
@@ -264,6 +264,16 @@ TEST_F(AnimatorTest, ControllerAssetsLoadFromFilesAndBadOnesSayWhere) {
     EXPECT_EQ(capture.Count(LogLevel::Warning), 1);
     EXPECT_TRUE(capture.Contains("no child \"Leaf/Rubble\""));
     EXPECT_NEAR(leaf->transform()->localPosition().y, 1.2f, 0.04f);
+
+    // An object without the component a property needs is reported once too, and nothing breaks.
+    Animator* hero = MakeHero();
+    DestroyImmediateComponent(glow);
+    hero->SetTrigger("Hit");
+    capture.Clear();
+    Engine::RunSeconds(0.2f);
+    EXPECT_EQ(State(hero), "Hurt");
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(capture.Contains("\"Body/Glow\" has nothing to animate as \"tint\""));
 }
 
 TEST_F(AnimatorTest, LaterLayersOverrideByWeightAndLoopingExitTimesComeOncePerLoop) {
@@ -297,6 +307,21 @@ TEST_F(AnimatorTest, LaterLayersOverrideByWeightAndLoopingExitTimesComeOncePerLo
     EXPECT_EQ(State(a), "Bob");
     Engine::RunSeconds(0.2f);  // 1.6
     EXPECT_EQ(State(a), "Gone");
+}
+
+TEST_F(AnimatorTest, ATemplateSetsUpAnAnimatorFromItsFields) {
+    auto tmpl = Template::Parse(R"({"name": "Button", "components": [
+        {"type": "Animator", "controller": "animations/EngineTestPulse", "updateMode": 1, "speed": 2}]})",
+                                "templates/Button.json");
+    ASSERT_TRUE(tmpl);
+    GameObject* button = Instantiate(tmpl.get());
+    Animator* a = button->GetComponent<Animator>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->updateMode, AnimatorUpdateMode::UnscaledTime);
+    Time::SetTimeScale(0);  // a paused menu still animates
+    a->Play("ScaleIn", 0, 0);
+    Engine::Step(0.0625f);  // at speed 2: half of the 0.25 s state
+    EXPECT_NEAR(button->transform()->localScale().x, 0.5f, 1e-4);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/Template.h"
 
 #include <gtest/gtest.h>
 
@@ -289,6 +291,23 @@ TEST_F(AudioTest, AnUnopenableDeviceDegradesToSilenceWithOneLogLine) {
     Engine::RunSeconds(0.1f);
     EXPECT_FALSE(source->isPlaying());
     EXPECT_EQ(capture.Lines().size(), 1u);
+}
+
+TEST_F(AudioTest, ATemplateSetsUpASourceThatPlaysOnAwake) {
+    OpenSilent();
+    auto tmpl = Template::Parse(R"({"name": "Lift", "components": [{"type": "AudioSource", "clip": "sounds/engine-test/hum",
+        "loop": true, "volume": 0.5, "outputAudioMixerGroup": "Music"}]})",
+                                "templates/Lift.json");
+    ASSERT_TRUE(tmpl);
+    GameObject* lift = Instantiate(tmpl.get());
+    auto* source = lift->GetComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->isPlayingClip());
+    EXPECT_EQ(source->mixVolume(), 64);
+    AudioMixer::Main().SetFloat("musicVolume", -80);
+    EXPECT_EQ(source->mixVolume(), 0);
+    Engine::RunSeconds(1);
+    EXPECT_TRUE(source->isPlayingClip());
 }
 
 }  // namespace

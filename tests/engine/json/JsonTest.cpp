@@ -1,6 +1,6 @@
-#include "engine/json/Json.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/json/Json.h"
 
 namespace {
 
@@ -59,6 +59,7 @@ TEST(Json, WritesCompactInDeclarationOrderAndReadsBack) {
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, s);
     EXPECT_EQ(Json::Write(*back), kSampleText);
+    EXPECT_EQ(Json::Dump(Json::ToValue(s)), kSampleText);  // the document path agrees
 }
 
 TEST(Json, MissingWrongAndUnknownKeysKeepDefaults) {
@@ -76,14 +77,20 @@ TEST(Json, MissingWrongAndUnknownKeysKeepDefaults) {
         {"{}", defaults},
         {R"({"unknown":[1,2,{"x":1}],"zeta":8})", with([](Sample& s) { s.zeta = 8; })},
         {R"({"zeta":"8","flag":1,"shade":null,"name":3,"place":[1,2],"speed":"fast"})", defaults},
-        {R"({"zeta":3.7,"big":1e30})", defaults},                        // no silent truncation
-        {R"({"zeta":2147483648})", defaults},                            // out of range for int
+        {R"({"zeta":3.7,"big":1e30})", defaults},  // no silent truncation
+        {R"({"zeta":2147483648})", defaults},      // out of range for int
         {R"({"zeta":-2147483648})", with([](Sample& s) { s.zeta = -2147483647 - 1; })},
-        {R"({"place":{"y":5}})", with([](Sample& s) { s.place = {3, 5}; })},
-        {R"({"items":[{"count":9},7,{}]})", with([](Sample& s) { s.items = {Inner{9, Shade::Dark}, Inner{}, Inner{}}; })},
+        {R"({"place":{"y":5}})", with([](Sample& s) {
+             s.place = {3, 5};
+         })},
+        {R"({"items":[{"count":9},7,{}]})", with([](Sample& s) {
+             s.items = {Inner{9, Shade::Dark}, Inner{}, Inner{}};
+         })},
         {R"({"items":{}})", defaults},
-        {R"({"seen":[true,3,false]})", with([](Sample& s) { s.seen = {true, false, false}; })},
-        {R"({"pair":[{"x":9,"y":9}]})", defaults},                       // a fixed pair needs both
+        {R"({"seen":[true,3,false]})", with([](Sample& s) {
+             s.seen = {true, false, false};
+         })},
+        {R"({"pair":[{"x":9,"y":9}]})", defaults},                        // a fixed pair needs both
         {R"({"zeta":1,"zeta":2})", with([](Sample& s) { s.zeta = 2; })},  // the last duplicate wins
     };
     for (const Case& c : cases) {
@@ -91,6 +98,9 @@ TEST(Json, MissingWrongAndUnknownKeysKeepDefaults) {
         auto read = Json::Read<Sample>(c.text);
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(*read, c.expected);
+        Sample fromDocument;
+        ASSERT_TRUE(Json::FromValue(*Json::Parse(c.text), fromDocument));
+        EXPECT_EQ(fromDocument, c.expected);
     }
 }
 
@@ -98,8 +108,19 @@ TEST(Json, InvalidTextYieldsNoRecordAndNeverThrows) {
     std::string deep(200000, '[');
     std::string longKey = "{\"" + std::string(1 << 20, 'k') + "\":1}";
     const std::string texts[] = {
-        "",   "   ", "{",  R"({"zeta":1,})", R"({"zeta":)", "[1,2]", "5", "null", "\"text\"", "{'zeta':1}",
-        "{\"name\":\"\xff\xfe\"}", deep, std::string("{\"zeta\":1}\0garbage", 18),
+        "",
+        "   ",
+        "{",
+        R"({"zeta":1,})",
+        R"({"zeta":)",
+        "[1,2]",
+        "5",
+        "null",
+        "\"text\"",
+        "{'zeta':1}",
+        "{\"name\":\"\xff\xfe\"}",
+        deep,
+        std::string("{\"zeta\":1}\0garbage", 18),
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 40));

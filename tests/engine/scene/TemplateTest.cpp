@@ -238,6 +238,8 @@ TEST_F(TemplateTest, MissingFileAndBrokenNestedTemplateFail) {
     LogCapture log;
     EXPECT_EQ(Instantiate(TemplateRef("templates/Nothing")), nullptr);
     EXPECT_TRUE(log.ContainsError("templates/Nothing.json: file not found"));
+    EXPECT_EQ(Instantiate(TemplateRef()), nullptr);
+    EXPECT_TRUE(log.ContainsError("Instantiate: the template reference is empty"));
     WriteAsset("templates/Outer.json", R"({"children": [{"template": "templates/Inner"}]})");
     WriteAsset("templates/Inner.json", R"({"components": [{"type": "TestWeapon", "Damag": 1}]})");
     log.Clear();
@@ -304,8 +306,8 @@ TEST_F(TemplateTest, WrittenObjectReadsBackAsTheSameTemplate) {
     GameObject* original = Instantiate(TemplateRef("templates/Enemy"));
     original->GetComponent<TestMover>()->Offset = {0.1f, -2, 3};
     std::string text = SceneData::WriteObject(*original);
-    EXPECT_NE(text.find("\"Offset\": [\n"), std::string::npos);
-    EXPECT_NE(text.find("0.1,"), std::string::npos);  // floats written short, not widened
+    // Floats written short, not widened; short lists on one line.
+    EXPECT_NE(text.find("\"Offset\": [0.1, -2.0, 3.0]"), std::string::npos) << text;
     auto reread = Template::Parse(text, "written.json");
     ASSERT_NE(reread, nullptr);
     GameObject* copy = Instantiate(reread.get());
@@ -321,6 +323,7 @@ TEST_F(TemplateTest, WrittenObjectReadsBackAsTheSameTemplate) {
 
 TEST_F(TemplateTest, LayerNamesGoThroughTheResolver) {
     WriteAsset("templates/Named.json", R"({"layer": "Enemy"})");
+    auto previous = SceneData::SetLayerResolver([](std::string_view) { return -1; });
     {
         LogCapture log;
         EXPECT_EQ(Instantiate(TemplateRef("templates/Named")), nullptr);
@@ -328,7 +331,7 @@ TEST_F(TemplateTest, LayerNamesGoThroughTheResolver) {
     }
     SceneData::SetLayerResolver([](std::string_view name) { return name == "Enemy" ? 9 : -1; });
     GameObject* go = Instantiate(TemplateRef("templates/Named"));
-    SceneData::SetLayerResolver(nullptr);
+    SceneData::SetLayerResolver(previous);
     ASSERT_NE(go, nullptr);
     EXPECT_EQ(go->layer, 9);
 }
@@ -346,6 +349,11 @@ TEST(ComponentRegistryTest, NamesCreateAndReport) {
     EXPECT_FALSE(ComponentRegistry::Register<TestWeapon>("TestMover"));  // a taken name
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(ComponentRegistry::Create("TestMover") != nullptr);
+
+    // Modules hand out (name, factory) lists; the class is learnt from the factory.
+    struct Listed : Component {};
+    EXPECT_TRUE(ComponentRegistry::Register("TestListed", [] { return std::unique_ptr<Component>(std::make_unique<Listed>()); }));
+    EXPECT_STREQ(ComponentRegistry::Create("TestListed")->TypeName(), "TestListed");
 }
 
 }  // namespace

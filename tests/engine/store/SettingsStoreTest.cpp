@@ -1,15 +1,15 @@
-#include "engine/core/Log.h"
-#include "engine/store/SettingsStore.h"
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "engine/core/Log.h"
+#include "engine/store/SettingsStore.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,5 @@
 #include "UITestSupport.h"
+#include "engine/animation/Animation.h"
 #include "engine/ui/UIBatch.h"
 
 #include <algorithm>
@@ -206,4 +207,78 @@ TEST_F(UITest, TextComponentDrawsItsGlyphsInItsRect) {
     EXPECT_LT(drawn.x + drawn.width, 1260);
     EXPECT_NEAR(drawn.center().x, 960, 10);
     EXPECT_GT(label->preferredWidth(), 100);
+}
+
+TEST_F(UITest, MissingFontFileFallsBackToTheSystemCopyOrDrawsNothing) {
+    auto root = Resources::DataRoot();
+    auto empty = std::filesystem::temp_directory_path() / "gearkeep-ui-nofonts";
+    std::filesystem::create_directories(empty / "assets");
+    Resources::SetDataRoot(empty);
+    LogCapture capture;
+    auto font = Font::Load("fonts/DejaVuSans");
+    auto other = Font::Load("fonts/NoSuchFont");
+    Resources::SetDataRoot(root);
+
+    if (std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) {
+        ASSERT_TRUE(font);
+        EXPECT_TRUE(capture.Contains("using the system copy"));
+        EXPECT_TRUE(font->HasGlyph(U'Ж'));
+    }
+    EXPECT_FALSE(other);
+    EXPECT_TRUE(capture.ContainsError("fonts/NoSuchFont"));
+
+    // A label whose font cannot load still shows its text in the game's font.
+    GameObject* canvas = MakeCanvas();
+    auto* label = MakeRect("Label", canvas, {0, 0}, {400, 100})->gameObject()->AddComponent<Text>();
+    label->font = AssetRef<Font>("fonts/NoSuchFont");
+    label->text = "Ок";
+    UIBatch batch;
+    label->Populate(batch, label->rectTransform()->Frame());
+    EXPECT_EQ(batch.vertices.size(), 2u * 4u);
+}
+
+TEST_F(UITest, RegisteredComponentsCarryTheirTypeNames) {
+    std::vector<std::string> names;
+    RegisterUIComponents([&](const char* name, UIComponentFactory make) {
+        names.push_back(name);
+        EXPECT_STREQ(make()->TypeName(), name);
+    });
+    EXPECT_THAT(names, ElementsAre("RectTransform", "Canvas", "Image", "Text", "Button", "Slider", "Joystick", "GridLayoutGroup"));
+}
+
+TEST_F(UITest, RichTextColoursGlyphsAndKeepsUnknownTags) {
+    auto font = Font::Default();
+    ASSERT_TRUE(font);
+    TextLayout layout = font->Layout("Цена: <color=#ff0000>50</color> <b>шт</b>", 32, {0, 0}, {0, 0}, TextAnchor::UpperLeft, false, 1, true);
+    std::u32string shown;
+    for (auto& g : layout.glyphs) shown.push_back(char32_t(g.codepoint));
+    EXPECT_EQ(shown, U"Цена:50шт");
+    ASSERT_EQ(layout.glyphs.size(), 9u);
+    EXPECT_FALSE(layout.glyphs[0].color);
+    ASSERT_TRUE(layout.glyphs[5].color);
+    EXPECT_EQ(*layout.glyphs[5].color, Color(1, 0, 0, 1));
+    EXPECT_FALSE(layout.glyphs[7].color);
+
+    // Not a tag we know, or rich text off: the brackets are text.
+    EXPECT_EQ(font->Layout("a<x>b", 32, {0, 0}, {0, 0}, TextAnchor::UpperLeft, false, 1, true).glyphs.size(), 5u);
+    EXPECT_EQ(font->Layout("<b>a</b>", 32, {0, 0}, {0, 0}, TextAnchor::UpperLeft, false, 1, false).glyphs.size(), 8u);
+    EXPECT_EQ(font->Layout("<color=#zzzzzz>a", 32, {0, 0}, {0, 0}, TextAnchor::UpperLeft, false, 1, true).glyphs.size(), 16u);
+}
+
+TEST_F(UITest, AnimatorsReachGraphicColoursAndRects) {
+    GameObject* canvas = MakeCanvas();
+    Image* icon = MakeImage("Icon", canvas, {0, 0}, {100, 100});
+    auto alpha = AnimationProperties::Bind("alpha", *icon->gameObject());
+    auto fill = AnimationProperties::Bind("fillAmount", *icon->gameObject());
+    auto position = AnimationProperties::Bind("anchoredPosition", *icon->gameObject());
+    ASSERT_TRUE(alpha && fill && position);
+    const float half[] = {0.5f}, quarter[] = {0.25f}, moved[] = {30, -40};
+    alpha(half);
+    fill(quarter);
+    position(moved);
+    EXPECT_FLOAT_EQ(icon->color.a, 0.5f);
+    EXPECT_FLOAT_EQ(icon->fillAmount, 0.25f);
+    EXPECT_EQ(icon->rectTransform()->anchoredPosition, Vector2(30, -40));
+    // An object without a graphic has nothing to fade.
+    EXPECT_FALSE(AnimationProperties::Bind("alpha", *canvas));
 }

@@ -1,0 +1,336 @@
+// GameData: [grid] the world grid and room numbers, [room] the current room and moves between rooms,
+// [store] integer keys and stored records, [resets] death and new game.
+#include "game/persistence/GameData.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/json/Json.h"
+#include "engine/store/SettingsStore.h"
+#include "game/persistence/Constants.h"
+#include "game/persistence/Inventory.h"
+#include "game/persistence/WorldData.h"
+
+namespace {
+
+constexpr const char* kRoomX = "room-x";
+constexpr const char* kRoomY = "room-y";
+constexpr const char* kTransitionX = "room-transition-x";
+constexpr const char* kTransitionY = "room-transition-y";
+constexpr const char* kPlayerData = "player-data";
+constexpr const char* kWorldData = "world-data";
+constexpr const char* kInventoryData = "inventory-data";
+constexpr const char* kWorldFogData = "world-fog-data";
+constexpr const char* kLevelPlayerDataPrefix = "level-player-data-";
+
+constexpr int kHomeRoomTrigger = 42;  // its generator switched on makes room 41 home
+const Vector2Int kHomeCoordinates{4, 4};
+
+std::string Describe(Vector2Int c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; }
+
+// Broken text is copied aside before anything overwrites the key, so it can still be recovered.
+void KeepBrokenText(const std::string& key, const std::string& text, const std::string& why) {
+    SettingsStore::SetString(key + ".broken", text);
+    Debug::LogError("GameData: the text stored under \"" + key + "\" " + why +
+                    "; using the default record (the text is kept under \"" + key + ".broken\")");
+}
+
+// The record stored under the key; nothing when the key is absent or empty (silently) or when its text
+// is not a record of this kind (logged, text kept).
+template <class T>
+std::optional<T> ReadStoredRecord(const std::string& key) {
+    std::string text = SettingsStore::GetString(key);
+    if (text.empty()) return std::nullopt;
+    if (std::optional<T> record = Json::Read<T>(text)) return record;
+    KeepBrokenText(key, text, "is not valid JSON of its record");
+    return std::nullopt;
+}
+
+WorldGrid MakeWorldGrid() {
+    WorldGrid grid{};
+    for (int x = 0; x < GameData::WorldWidth; ++x)
+        for (int y = 0; y < GameData::WorldHeight; ++y) grid[x][y] = (7 - y) * 12 + x + 1;
+    grid[9][2] = 9001;   // lower half of room 58
+    grid[2][7] = 9004;   // right half of room 2
+    grid[4][7] = 9004;   // right half of room 4
+    grid[11][5] = 9004;  // right half of room 35
+    return grid;
+}
+
+const WorldGrid& Grid() {
+    static const WorldGrid grid = MakeWorldGrid();
+    return grid;
+}
+
+// The grid value, with places outside the grid counting as ordinary places.
+int GridValueOrOrdinary(int x, int y) { return GameData::IsInsideGrid({x, y}) ? Grid()[x][y] : 0; }
+
+int FogIndex(Vector2Int c) { return c.x * GameData::WorldHeight + c.y; }
+
+}  // namespace
+
+Vector2Int GameData::s_CurrentRoomCoordinates{0, 3};
+Vector2Int GameData::s_RoomTransitionDirection{0, 0};
+bool GameData::s_Initialized = false;
+std::optional<WorldFogData> GameData::worldFogData;
+MulticastEvent<int> GameData::OnPartsAmountChanged;
+
+// --- [grid] ------------------------------------------------------------------------------------------
+
+WorldGrid GameData::GetWorldGrid() { return Grid(); }
+
+bool GameData::IsInsideGrid(Vector2Int c) { return c.x >= 0 && c.x < WorldWidth && c.y >= 0 && c.y < WorldHeight; }
+
+int GameData::GetRoomNumber(Vector2Int c) {
+    if (c.y >= WorldHeight) return c.x == 9 ? 104 : c.y + 93;
+    if (!IsInsideGrid(c)) return 0;
+    return Grid()[c.x][c.y];
+}
+
+IconType GameData::GetRoomIcon(int number) {
+    switch (number) {
+        case 6:
+            return IconType::Pharmacy;
+        case 9:
+        case 14:
+        case 29:
+        case 46:
+        case 74:
+        case 91:
+            return IconType::Teleport;
+        case 12:
+            return IconType::Evil;
+        case 23:
+        case 47:
+        case 50:
+        case 65:
+        case 93:
+            return IconType::Heal;
+        case 27:
+        case 79:
+        case 86:
+            return IconType::BombShop;
+        case 41:
+            return IconType::Home;
+        case 44:
+        case 72:
+            return IconType::Wrench;
+        default:
+            return IconType::None;
+    }
+}
+
+// --- [room] ------------------------------------------------------------------------------------------
+
+void GameData::Initialize() {
+    Vector2Int room{SettingsStore::GetInt(kRoomX, startCoordinates.x), SettingsStore::GetInt(kRoomY, startCoordinates.y)};
+    // Left, right or below the grid there is no room at all; a damaged store must not strand the game.
+    if (room.x < 0 || room.x >= WorldWidth || room.y < 0) {
+        Debug::LogError("GameData: the stored room " + Describe(room) + " lies outside the world; starting in the start room");
+        room = startCoordinates;
+    }
+    s_CurrentRoomCoordinates = room;
+    s_RoomTransitionDirection = {SettingsStore::GetInt(kTransitionX, 0), SettingsStore::GetInt(kTransitionY, 0)};
+    s_Initialized = true;
+}
+
+Vector2Int GameData::GetCurrentRoomCoordinates() {
+    if (!s_Initialized) Initialize();
+    return s_CurrentRoomCoordinates;
+}
+
+Vector2Int GameData::GetRoomTransitionDirection() {
+    if (!s_Initialized) Initialize();
+    return s_RoomTransitionDirection;
+}
+
+int GameData::GetCurrentRoomNumber() {
+    if (!s_Initialized) Initialize();
+    return GetRoomNumber(s_CurrentRoomCoordinates);
+}
+
+void GameData::StoreRoomState() {
+    SettingsStore::SetInt(kRoomX, s_CurrentRoomCoordinates.x);
+    SettingsStore::SetInt(kRoomY, s_CurrentRoomCoordinates.y);
+    SettingsStore::SetInt(kTransitionX, s_RoomTransitionDirection.x);
+    SettingsStore::SetInt(kTransitionY, s_RoomTransitionDirection.y);
+}
+
+void GameData::SetNewRoom(Vector2Int newRoom, bool teleport) {
+    if (!s_Initialized) Initialize();
+    Vector2Int transition = newRoom - s_CurrentRoomCoordinates;
+    s_CurrentRoomCoordinates = newRoom;
+    if (teleport) {
+        transition = {0, 0};
+    } else {
+        const int x = newRoom.x, y = newRoom.y;
+        // Only the up door of a WideB room moves diagonally; the marker beside or below the new place
+        // tells from which side the player really comes in.
+        if (transition.x != 0 && transition.y != 0) {
+            const int besideX = transition.x >= 1 ? x - 1 : x + 1;
+            if (GridValueOrOrdinary(besideX, y) >= FirstMarker)
+                transition = transition.x >= 1 ? Vector2Int{1, 0} : Vector2Int{-1, 0};
+            const int besideY = transition.y >= 1 ? y - 1 : y + 1;
+            if (GridValueOrOrdinary(x, besideY) >= FirstMarker)
+                transition = transition.y >= 1 ? Vector2Int{0, 1} : Vector2Int{0, -1};
+        }
+        // Entering the second place of a two-place room puts the player in the room's own place.
+        switch (GetRoomNumber(s_CurrentRoomCoordinates)) {
+            case 9001:
+                s_CurrentRoomCoordinates.y += 1;
+                break;
+            case 9002:
+                s_CurrentRoomCoordinates.x += 1;
+                break;
+            case 9003:
+                s_CurrentRoomCoordinates.y -= 1;
+                break;
+            case 9004:
+                s_CurrentRoomCoordinates.x -= 1;
+                break;
+            default:
+                break;
+        }
+    }
+    s_RoomTransitionDirection = transition;
+    StoreRoomState();
+
+    const Vector2Int c = s_CurrentRoomCoordinates;
+    if (!IsInsideGrid(c)) return;
+    std::vector<bool>& seen = GetWorldFog().world;
+    if (seen[FogIndex(c)]) return;
+    seen[FogIndex(c)] = true;
+    // Two-place rooms open both of their places.
+    if (c == Vector2Int{1, 7} || c == Vector2Int{3, 7} || c == Vector2Int{10, 5}) seen[FogIndex({c.x + 1, c.y})] = true;
+    if (c == Vector2Int{9, 3}) seen[FogIndex({9, 2})] = true;
+    SaveWorldFog();
+}
+
+// --- [store] -----------------------------------------------------------------------------------------
+
+int GameData::GetData(DataKey key) {
+    std::string_view name = DataKeyName(key);
+    if (name.empty()) return 0;
+    return SettingsStore::GetInt(name, 0);
+}
+
+void GameData::SetData(DataKey key, int value) {
+    std::string_view name = DataKeyName(key);
+    if (name.empty()) {
+        Debug::LogError("GameData: SetData with an unknown key " + std::to_string(static_cast<int>(key)));
+        return;
+    }
+    SettingsStore::SetInt(name, value);
+    if (key == DataKey::Coins) OnPartsAmountChanged.Invoke(value);
+}
+
+PlayerData GameData::GetDefaultPlayer() { return PlayerData{}; }
+
+PlayerData GameData::GetPlayer() { return ReadStoredRecord<PlayerData>(kPlayerData).value_or(GetDefaultPlayer()); }
+
+void GameData::SavePlayer(const PlayerData& player) { SettingsStore::SetString(kPlayerData, Json::Write(player)); }
+
+WorldFogData& GameData::GetWorldFog() {
+    if (worldFogData) return *worldFogData;
+    worldFogData.emplace();
+    const std::string text = SettingsStore::GetString(kWorldFogData);
+    if (text.empty()) return *worldFogData;
+    std::optional<WorldFogData> stored = Json::Read<WorldFogData>(text);
+    if (!stored) {
+        KeepBrokenText(kWorldFogData, text, "is not valid JSON of its record");
+    } else if (stored->world.size() != static_cast<size_t>(WorldFogData::PlacesCount)) {
+        KeepBrokenText(kWorldFogData, text,
+                       "holds " + std::to_string(stored->world.size()) + " map places instead of " +
+                           std::to_string(WorldFogData::PlacesCount));
+    } else {
+        worldFogData = std::move(*stored);
+    }
+    return *worldFogData;
+}
+
+void GameData::SaveWorldFog() { SettingsStore::SetString(kWorldFogData, Json::Write(GetWorldFog())); }
+
+void GameData::OpenWorldFogCell(Vector2Int coordinates) {
+    if (!IsInsideGrid(coordinates)) {
+        Debug::LogError("GameData: OpenWorldFogCell " + Describe(coordinates) + " is outside the map");
+        return;
+    }
+    GetWorldFog().world[FogIndex(coordinates)] = true;
+    SaveWorldFog();
+}
+
+Inventory GameData::GetInventory() { return ReadStoredRecord<Inventory>(kInventoryData).value_or(Inventory{}); }
+
+void GameData::SaveInventory(const Inventory& inventory) {
+    const std::string text = Json::Write(inventory);
+    Debug::Log("Saving inventory. " + text);
+    SettingsStore::SetString(kInventoryData, text);
+}
+
+std::optional<LevelPlayerData> GameData::LoadLevelPlayerData(int levelNumber) {
+    return ReadStoredRecord<LevelPlayerData>(kLevelPlayerDataPrefix + std::to_string(levelNumber));
+}
+
+void GameData::SaveLevelPlayerData(int levelNumber, const LevelPlayerData& playerData) {
+    const std::string text = Json::Write(playerData);
+    Debug::Log(text);
+    SettingsStore::SetString(kLevelPlayerDataPrefix + std::to_string(levelNumber), text);
+}
+
+WorldData GameData::LoadOrCreateWorld() {
+    std::optional<WorldData> stored = ReadStoredRecord<WorldData>(kWorldData);
+    if (!stored) return WorldData::CreateNewWorld();
+    WorldData world = std::move(*stored);
+    if (world.Version == Constants::WORLD_VERSION) return world;
+    if (world.Version == 0) {
+        // Version 1 added the hidden door between room 10 and room 104, and the rocket boots moved
+        // from the prize of room 57 into the inventory.
+        world.specialDoors.emplace_back(Vector2Int{9, 7}, Vector2Int{9, 8}, DoorStatus::Hidden);
+        Inventory& inventory = Inventory::GetInstance();
+        if (world.IsCollectableActivated(57) && !inventory.HasItem(LevelObjectType::ChestRocketBoots))
+            inventory.AddItem(LevelObjectType::ChestRocketBoots, 1);
+        Debug::Log("World updated from ver. 0 to 1");
+        world.Version = Constants::WORLD_VERSION;
+    }
+    SaveWorld(world);
+    return world;
+}
+
+void GameData::SaveWorld(const WorldData& world) { SettingsStore::SetString(kWorldData, Json::Write(world)); }
+
+void GameData::RemoveWorldData() {
+    SettingsStore::DeleteKey(kWorldData);
+    SettingsStore::Save();
+}
+
+// --- [resets] ----------------------------------------------------------------------------------------
+
+void GameData::RestarAfterDeath() {
+    s_CurrentRoomCoordinates = WorldData::GetWorld().IsRoomActivated(kHomeRoomTrigger) ? kHomeCoordinates : startCoordinates;
+    s_RoomTransitionDirection = {0, 0};
+    s_Initialized = true;
+    StoreRoomState();
+    PlayerData player = GetPlayer();
+    player.Health = player.MaxHealth;
+    SavePlayer(player);
+}
+
+void GameData::FullResetGameData() {
+    SettingsStore::DeleteAll();
+    SettingsStore::Save();
+    Inventory::CreateInstance();
+    WorldData::Reset();
+    s_Initialized = false;
+    Initialize();
+    worldFogData.reset();
+}
+
+void GameData::ClearStaticState() {
+    s_CurrentRoomCoordinates = {0, 3};
+    s_RoomTransitionDirection = {0, 0};
+    s_Initialized = false;
+    worldFogData.reset();
+    OnPartsAmountChanged.RemoveAllListeners();
+    Inventory::ClearStaticState();
+    WorldData::ClearStaticState();
+}
