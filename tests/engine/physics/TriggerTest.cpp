@@ -126,27 +126,40 @@ TEST_F(PhysicsTest, DestroyedTriggerSendsTheExitAtTheEndOfTheFrame) {
     EXPECT_THAT(events, ElementsAre("player exit chest @2"));
 }
 
+// A shot that removes what it hits and then itself, as projectiles do. Destroying takes effect at the
+// end of the frame, so a shot touching two boxes in one step handles both; deactivating is at once, so
+// a shot switched off in its first callback hears nothing about the second box.
 TEST_F(PhysicsTest, CallbacksMayDestroyAndDeactivateWhatTheyTouch) {
-    // A shot that removes itself and what it hits, as projectiles do.
     class Shot : public Component {
     public:
-        int touches = 0;
+        Shot(bool deactivate, int* touches) : _deactivate(deactivate), _touches(touches) {}
         void OnTriggerEnter(Collider& other) override {
-            ++touches;
+            ++*_touches;
             Destroy(other.gameObject());
-            gameObject()->SetActive(false);
+            if (_deactivate)
+                gameObject()->SetActive(false);
+            else
+                Destroy(gameObject());
         }
+
+    private:
+        bool _deactivate;
+        int* _touches;
     };
-    Box("a", {0, 0, 0}, {1, 1, 1});
-    Box("b", {0.3f, 0, 0}, {1, 1, 1});
-    GameObject* shot = Box("shot", {0.1f, 0, 0}, {0.2f, 0.2f, 0.2f}, true);
-    shot->AddComponent<Rigidbody>()->SetIsKinematic(true);
-    auto* logic = shot->AddComponent<Shot>();
-    StepTimes(3);
-    // Deactivated in its first callback, the shot hears nothing about the second box.
-    EXPECT_EQ(logic->touches, 1);
-    EXPECT_EQ(GameObject::Find("a"), nullptr);
-    EXPECT_NE(GameObject::Find("b"), nullptr);
+    for (bool deactivate : {false, true}) {
+        int touches = 0;
+        Engine::Reset();
+        Box("a", {0, 0, 0}, {1, 1, 1});
+        Box("b", {0.3f, 0, 0}, {1, 1, 1});
+        GameObject* shot = Box("shot", {0.1f, 0, 0}, {0.2f, 0.2f, 0.2f}, true);
+        shot->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        shot->AddComponent<Shot>(deactivate, &touches);
+        StepOnce();
+        EXPECT_EQ(touches, deactivate ? 1 : 2);
+        StepTimes(2);
+        EXPECT_EQ(GameObject::Find("a"), nullptr);
+        EXPECT_EQ(GameObject::Find("b") == nullptr, !deactivate);
+    }
 }
 
 TEST_F(PhysicsTest, CallbacksReachDisabledComponentsAndTheBodyOfAChildCollider) {
