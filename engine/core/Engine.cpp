@@ -67,9 +67,11 @@ struct EngineState {
     uint64_t transformVersion = 1;
 };
 
+// Never destroyed: objects still alive at exit would otherwise be torn down after the services
+// (renderer, physics) whose static registries their destructors talk to.
 EngineState& S() {
-    static EngineState state;
-    return state;
+    static EngineState* state = new EngineState();
+    return *state;
 }
 
 }  // namespace
