@@ -170,6 +170,7 @@ TEST_F(ApplicationTest, ExitCodesAndWhenARunEnds) {
         c.setup(o);
         Application app(o, NoSdl());
         EXPECT_EQ(app.Run(), c.exitCode) << c.what;
+        EXPECT_FALSE(app.Frame()) << c.what;  // over, whichever way it ended
         if (c.frames >= 0) {
             EXPECT_EQ(app.framesRun(), c.frames) << c.what;
         }
