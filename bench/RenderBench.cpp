@@ -4,13 +4,13 @@
 // Run once as is (all cores) and once with LP_NUM_THREADS=2 (a phone-like core budget):
 //   build/benchmarks --benchmark_filter=Render
 //   LP_NUM_THREADS=2 build/benchmarks --benchmark_filter=Render
-#include "engine/core/Core.h"
-#include "engine/render/Render.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+
+#include "engine/core/Core.h"
+#include "engine/render/Render.h"
 
 namespace {
 struct DemoRoom {
@@ -176,6 +176,16 @@ void BM_RenderDemoRoomSunOnly(benchmark::State& state) {
     Engine::Reset();
 }
 BENCHMARK(BM_RenderDemoRoomSunOnly)->Unit(benchmark::kMillisecond);
+
+// Reading the 1280 × 720 view back (the part of a screenshot that is not PNG encoding).
+void BM_ReadPixels(benchmark::State& state) {
+    if (!OpenDisplay(state)) return;
+    BuildRoom(false);
+    RenderSystem::RenderFrame();
+    for (auto _ : state) benchmark::DoNotOptimize(Display::ReadPixels());
+    Engine::Reset();
+}
+BENCHMARK(BM_ReadPixels)->Unit(benchmark::kMillisecond);
 
 // Writing the 1280 × 720 view as a PNG (read back, flip, compress, write).
 void BM_Screenshot(benchmark::State& state) {

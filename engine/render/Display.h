@@ -9,11 +9,11 @@
 // ScreenToView), runs Engine::Step (the render system draws during OnRender), and then calls Present().
 #pragma once
 
-#include "engine/core/Math.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/core/Math.h"
 
 // A rectangle in pixels, origin at the bottom-left corner (GL convention).
 struct PixelRect {

@@ -3,12 +3,12 @@
 // + emission, blended when the material is transparent.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/render/Material.h"
-
-#include <memory>
-#include <vector>
 
 class LineRenderer final : public Component {
 public:
@@ -18,8 +18,8 @@ public:
     ~LineRenderer() override;
 
     std::vector<Vector3> positions;
-    float startWidth = 0.1f;  // units
-    float endWidth = 0.1f;    // units
+    float startWidth = 0.1f;    // units
+    float endWidth = 0.1f;      // units
     bool useWorldSpace = true;  // false: positions are in this object's local space
 
     void VisitFields(FieldVisitor& v) override {

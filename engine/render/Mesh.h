@@ -11,13 +11,13 @@
 // clockwise seen from their front (left-handed world).
 #pragma once
 
-#include "engine/core/Math.h"
-
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/core/Math.h"
 
 struct MeshVertex {
     Vector3 position{0, 0, 0};

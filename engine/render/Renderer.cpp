@@ -5,20 +5,18 @@
 // [SECTION] static batching
 // [SECTION] frame: collect, group, draw
 // [SECTION] install
-#include "engine/render/Render.h"
+#include <algorithm>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <map>
+#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/GlInternal.h"
-
-#include <glm/gtc/matrix_inverse.hpp>
-#include <glm/gtc/matrix_transform.hpp>
-
-#include <algorithm>
-#include <map>
-#include <unordered_map>
+#include "engine/render/Render.h"
 
 // ---------------------------------------------------------------------------------------------------
 // [SECTION] registries and component bodies
@@ -135,7 +133,7 @@ void Camera::OnDisable() { Cameras().Remove(this); }
 Camera* Camera::main() {
     Camera* best = nullptr;
     for (Camera* c : Cameras().items)
-        if (!c->IsDestroyPending() && (!best || c->_serial < best->_serial)) best = c;
+        if (!c->IsDestroyPending() && !c->gameObject()->IsDestroyPending() && (!best || c->_serial < best->_serial)) best = c;
     return best;
 }
 
@@ -586,8 +584,7 @@ void RefreshBatches() {
     auto& groups = Batches().groups;
     for (auto& g : groups)
         if (!StillValid(g)) Dissolve(g);
-    groups.erase(std::remove_if(groups.begin(), groups.end(), [](const BatchGroup& g) { return g.parts.empty(); }),
-                 groups.end());
+    groups.erase(std::remove_if(groups.begin(), groups.end(), [](const BatchGroup& g) { return g.parts.empty(); }), groups.end());
 }
 
 int CombineRenderers(const std::vector<MeshRenderer*>& renderers, GameObject* root) {
@@ -1001,6 +998,8 @@ void RenderSystem::RenderFrame() {
     glBindVertexArray(0);
     glUseProgram(0);
     gpu.current = nullptr;
+    // Keys of meshes and materials that are gone would pile up over a long run.
+    if (opaque.size() > 4 * groups.size() + 256) opaque.clear();
 }
 
 RenderSystem::FrameStats RenderSystem::LastFrameStats() { return g_stats; }
@@ -1024,7 +1023,10 @@ RenderEngineSystem& SystemInstance() {
 }
 }  // namespace
 
+void RegisterRenderAnimationProperties();  // RenderAnimation.cpp
+
 void RenderSystem::Install() {
+    RegisterRenderAnimationProperties();
     Material::RegisterLoader();
     Mesh::RegisterLoader();
     Texture::RegisterLoader();

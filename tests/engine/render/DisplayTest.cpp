@@ -1,8 +1,8 @@
 // The 16:9 framing at any window size, and mapping window points into the game view.
+#include <gtest/gtest.h>
+
 #include "engine/input/Input.h"
 #include "engine/render/Display.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 TEST(LetterboxTest, KeepsSixteenByNineCentredInAnyWindow) {
@@ -11,12 +11,12 @@ TEST(LetterboxTest, KeepsSixteenByNineCentredInAnyWindow) {
         PixelRect expected;
     };
     const Case cases[] = {
-        {1280, 720, {0, 0, 1280, 720}},   // exact fit
-        {1280, 1024, {0, 152, 1280, 720}},  // taller: bars above and below
-        {2560, 1080, {320, 0, 1920, 1080}}, // wider: bars left and right
-        {720, 1280, {0, 437, 720, 405}},    // a phone held upright still shows the landscape view
-        {1, 1, {0, 0, 1, 1}},               // tiny windows never give a zero-sized view
-        {0, 0, {0, 0, 0, 0}},               // minimised
+        {1280, 720, {0, 0, 1280, 720}},      // exact fit
+        {1280, 1024, {0, 152, 1280, 720}},   // taller: bars above and below
+        {2560, 1080, {320, 0, 1920, 1080}},  // wider: bars left and right
+        {720, 1280, {0, 437, 720, 405}},     // a phone held upright still shows the landscape view
+        {1, 1, {0, 0, 1, 1}},                // tiny windows never give a zero-sized view
+        {0, 0, {0, 0, 0, 0}},                // minimised
     };
     for (const Case& c : cases) {
         PixelRect r = LetterboxRect(c.w, c.h);
@@ -29,10 +29,10 @@ TEST(LetterboxTest, WindowPointsMapToViewPixelsFromTheBottomLeft) {
     PixelRect rect = LetterboxRect(1280, 1024);
     Vector2Int window{1280, 1024}, view{1280, 720};
     auto map = [&](Vector2 p) { return MapWindowToView(p, window, window, rect, view); };
-    EXPECT_EQ(map({0, 1024 - 152}), Vector2(0, 0));        // bottom-left corner of the view
-    EXPECT_EQ(map({640, 512}), Vector2(640, 360));         // centre
-    EXPECT_EQ(map({1280, 152}), Vector2(1280, 720));       // top-right corner
-    EXPECT_EQ(map({10, 10}), Vector2(10, 862));            // over the top bar: above the view's top edge
+    EXPECT_EQ(map({0, 1024 - 152}), Vector2(0, 0));   // bottom-left corner of the view
+    EXPECT_EQ(map({640, 512}), Vector2(640, 360));    // centre
+    EXPECT_EQ(map({1280, 152}), Vector2(1280, 720));  // top-right corner
+    EXPECT_EQ(map({10, 10}), Vector2(10, 862));       // over the top bar: above the view's top edge
 
     // A high-density screen: the window is 640×512 units over a 1280×1024 drawable.
     EXPECT_EQ(MapWindowToView({320, 256}, {640, 512}, window, rect, view), Vector2(640, 360));

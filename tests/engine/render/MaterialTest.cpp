@@ -1,11 +1,12 @@
 // Material and mesh assets: what a good file sets, and that a bad one logs and falls back.
-#include "engine/core/Core.h"
-#include "engine/render/Render.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "engine/animation/Animation.h"
+#include "engine/core/Core.h"
+#include "engine/render/Render.h"
 
 namespace {
 class RenderAssetTest : public ::testing::Test {
@@ -106,6 +107,29 @@ TEST_F(RenderAssetTest, RendererOwnMaterialLeavesTheSharedAssetAlone) {
     EXPECT_EQ(rb->materialCount(), 1);
 }
 
+TEST_F(RenderAssetTest, AnimatedColourChangesOnlyThisRenderersOwnMaterialAndLightsTheirColour) {
+    auto shared = Material::Default();
+    GameObject* box = GameObject::Create("Box");
+    auto* r = box->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(shared);
+    GameObject* lamp = GameObject::Create("Lamp");
+    auto* light = lamp->AddComponent<Light>();
+    auto boxColour = AnimationProperties::Bind("color", *box);
+    auto lampColour = AnimationProperties::Bind("color", *lamp);
+    auto lampIntensity = AnimationProperties::Bind("intensity", *lamp);
+    ASSERT_TRUE(boxColour && lampColour && lampIntensity);
+    const float red[4] = {1, 0, 0, 0.5f}, half = 0.5f;
+    boxColour(red);
+    lampColour(red);
+    lampIntensity(&half);
+    EXPECT_EQ(r->sharedMaterial()->color, Color(1, 0, 0, 0.5f));
+    EXPECT_NE(r->sharedMaterial(), shared.get());
+    EXPECT_EQ(shared->color, Material::Default()->color);
+    EXPECT_EQ(light->color, Color(1, 0, 0, 0.5f));
+    EXPECT_FLOAT_EQ(light->intensity, 0.5f);
+    EXPECT_FALSE(AnimationProperties::Bind("intensity", *box));
+}
+
 TEST_F(RenderAssetTest, MeshFilesParseAndBadOnesFallBackToTheCube) {
     // A single triangle without normals: shaded flat, facing up (clockwise seen from above).
     Write("meshes/Tri.json", R"({"vertices": [[0,0,0],[0,0,1],[1,0,0]], "indices": [0,1,2]})");
@@ -118,7 +142,7 @@ TEST_F(RenderAssetTest, MeshFilesParseAndBadOnesFallBackToTheCube) {
     const char* bad[] = {
         R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0,1,3]})",  // index past the vertices
         R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0,1]})",    // not whole triangles
-        R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]]})",                     // no indices
+        R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]]})",                      // no indices
         R"({"vertices": [[0,0],[1,0,0],[0,1,0]], "indices": [0,1,2]})",    // a 2D vertex
         R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0,1,2], "uv": [[0,0]]})",
         R"(not json)",
@@ -140,7 +164,7 @@ TEST(BuiltInMeshTest, PrimitivesHaveTheirSizesAndFaceOutwards) {
     };
     const Case cases[] = {
         {"Cube", {0.5f, 0.5f, 0.5f}}, {"Sphere", {0.5f, 0.5f, 0.5f}}, {"Cylinder", {0.5f, 1, 0.5f}},
-        {"Capsule", {0.5f, 1, 0.5f}}, {"Plane", {5, 0, 5}},          {"Quad", {0.5f, 0.5f, 0}},
+        {"Capsule", {0.5f, 1, 0.5f}}, {"Plane", {5, 0, 5}},           {"Quad", {0.5f, 0.5f, 0}},
     };
     for (const Case& c : cases) {
         auto mesh = Mesh::BuiltIn(c.name);

@@ -1,12 +1,12 @@
 // Headless rendering: a lit floor with cubes seen from above, read back pixel by pixel and as a PNG.
-#include "engine/core/Core.h"
-#include "engine/render/Render.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <set>
+
+#include "engine/core/Core.h"
+#include "engine/render/Render.h"
 
 namespace {
 constexpr int kWidth = 320, kHeight = 180;
