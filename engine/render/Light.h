@@ -21,7 +21,7 @@ public:
     float range = 10;     // point lights: units, default 10
 
     void VisitFields(FieldVisitor& v) override {
-        v.Field("type", type);  // 0 directional, 1 point
+        v.Field("lightType", type);  // 0 directional, 1 point ("type" names the component in data)
         v.Field("color", color);
         v.Field("intensity", intensity);
         v.Field("range", range);
