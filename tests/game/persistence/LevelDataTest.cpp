@@ -113,12 +113,12 @@ TEST_F(PersistenceTest, CatalogueMapsTypesToTheirSlots) {
             EXPECT_NE(prefab, nullptr) << "value " << v;
     }
     const std::pair<T, const char*> mapped[] = {
-        {T::Floor, "templates/Floor"},
-        {T::LowBlock, "templates/LowBlock"},
+        {T::Floor, "templates/rooms/Floor"},
+        {T::LowBlock, "templates/rooms/LowBlock"},
         {T::EnemyMeleeJump, "templates/EnemyJumping"},
         {T::BridgeHorizontal, "templates/Bridge"},
         {T::ChestPersonalMap, "templates/ChestMap"},
-        {T::FloorPuzzleCube10, "templates/FloorPuzzleCube10"},
+        {T::FloorPuzzleCube10, "templates/rooms/FloorPuzzleCube10"},
         {T::InfoTerminalWeaponColorChangerMain, "templates/InfoTerminalWeaponColorMain"},
         {T::InfoTerminalHintGoBack, "templates/InfoTerminalHintGoBack"},
     };
