@@ -43,7 +43,7 @@ PALETTES = {
     "Base": ["#d9dde3", "#5d6b82", "#8d9bb3", "#15181d"],
     "Storehouse": ["#e3d2a8", "#7a5633", "#c0903f", "#1c150d"],
     "Hall": ["#c9d6e0", "#e8eef2", "#2f9e9a", "#10181c"],
-    "Garden": ["#79b85a", "#5d7048", "#9a9a8c", "#121a0e"],
+    "Garden": ["#74ad57", "#5d7048", "#9a9a8c", "#121a0e"],
 }
 # Door bars, silver lock, gold lock, dark metal
 DOOR_PALETTE = ["#3b4250", "#d4d9e2", "#f0b429", "#1d2129"]
@@ -309,14 +309,17 @@ def main():
         return boxes
 
     def padlock(uv, big):
-        s = 1.35 if big else 1.0
-        b = [((0, 0.75, 0.16), (0.5 * s, 0.42 * s, 0.16), uv),
-             ((-0.17 * s, 0.75 + 0.3 * s, 0.16), (0.08 * s, 0.26 * s, 0.08), uv),
-             ((0.17 * s, 0.75 + 0.3 * s, 0.16), (0.08 * s, 0.26 * s, 0.08), uv),
-             ((0, 0.75 + 0.43 * s, 0.16), (0.42 * s, 0.08 * s, 0.08), uv),
-             ((0, 0.72, 0.25), (0.07, 0.16, 0.02), texel(3))]
-        if big:  # the gold lock also chains the gate with two diagonal straps
-            b += [((-0.85, 0.75, 0.1), (0.9, 0.12, 0.06), uv), ((0.85, 0.75, 0.1), (0.9, 0.12, 0.06), uv)]
+        # One through the gate, and a bigger one standing on the lintel, which the game camera sees
+        # over every wall, the near one included.
+        b = []
+        for y, s in ((0.75, 1.35 if big else 1.0), (WALL_HEIGHT + 0.55, 1.7 if big else 1.3)):
+            b += [((0, y, 0), (0.5 * s, 0.42 * s, 0.4), uv),
+                  ((-0.17 * s, y + 0.3 * s, 0), (0.08 * s, 0.26 * s, 0.08), uv),
+                  ((0.17 * s, y + 0.3 * s, 0), (0.08 * s, 0.26 * s, 0.08), uv),
+                  ((0, y + 0.43 * s, 0), (0.42 * s, 0.08 * s, 0.08), uv),
+                  ((0, y - 0.03, 0), (0.07, 0.16, 0.44), texel(3))]
+        if big:  # the gold lock also chains the gate with two straps
+            b += [((-0.85, 0.75, 0), (0.9, 0.12, 0.3), uv), ((0.85, 0.75, 0), (0.9, 0.12, 0.3), uv)]
         return b
 
     leaf_mesh = write_mesh("DoorLeafBars", [leaf_boxes()])
@@ -334,8 +337,8 @@ def main():
 
     def door_lights():
         # Glowing lamp bars over the opening: green while passable, red while locked.
-        open_light = obj("OpenLight", (0, WALL_HEIGHT + 0.15, 0.62), scale=(0.9, 0.16, 0.12), components=[renderer("Cube", lamp_open)])
-        closed_light = obj("ClosedLight", (0, WALL_HEIGHT + 0.15, 0.62), scale=(0.9, 0.16, 0.12), active=False,
+        open_light = obj("OpenLight", (0, WALL_HEIGHT + 0.15, 0), scale=(0.9, 0.16, 1.25), components=[renderer("Cube", lamp_open)])
+        closed_light = obj("ClosedLight", (0, WALL_HEIGHT + 0.15, 0), scale=(0.9, 0.16, 1.25), active=False,
                            components=[renderer("Cube", lamp_closed)])
         return [open_light, closed_light]
 
@@ -376,10 +379,16 @@ def main():
     def door_animation(default):
         leaf_down = -WALL_HEIGHT - 0.1
         return {"parameters": [], "layers": [{"name": "Base", "defaultState": default, "states": [
-            {"name": "Lock", "length": 0, "tracks": [{"path": "Leaf", "property": "localPosition", "keys": [{"t": 0, "v": [0, 0, 0]}]}]},
+            # The leaf sinks into the floor and is put away there.
+            {"name": "Lock", "length": 0, "tracks": [
+                {"path": "Leaf", "property": "localPosition", "keys": [{"t": 0, "v": [0, 0, 0]}]},
+                {"path": "Leaf", "property": "active", "keys": [{"t": 0, "v": 1}]}]},
             {"name": "Openning", "length": 0.6, "tracks": [
-                {"path": "Leaf", "property": "localPosition", "keys": [{"t": 0, "v": [0, 0, 0]}, {"t": 0.6, "v": [0, leaf_down, 0]}]}]},
-            {"name": "Open", "length": 0, "tracks": [{"path": "Leaf", "property": "localPosition", "keys": [{"t": 0, "v": [0, leaf_down, 0]}]}]}],
+                {"path": "Leaf", "property": "localPosition", "keys": [{"t": 0, "v": [0, 0, 0]}, {"t": 0.6, "v": [0, leaf_down, 0]}]},
+                {"path": "Leaf", "property": "active", "keys": [{"t": 0, "v": 1}, {"t": 0.6, "v": 0}]}]},
+            {"name": "Open", "length": 0, "tracks": [
+                {"path": "Leaf", "property": "localPosition", "keys": [{"t": 0, "v": [0, leaf_down, 0]}]},
+                {"path": "Leaf", "property": "active", "keys": [{"t": 0, "v": 0}]}]}],
             "transitions": [{"from": "Openning", "to": "Open", "exitTime": 1}]}]}
 
     write("animations/rooms/Door.json", door_animation("Open"))
@@ -401,14 +410,14 @@ def main():
                                       components=[renderer(plate_mesh, theme["Base"]), box_collider((1, 0.2, 1), (0, -0.1, 0))]))
             if plates:
                 halves.append(obj(half, children=plates))
-        pit_plane = obj("Pit", (0, -3, 0), scale=(width + 2, 0.1, height + 2), components=[renderer(pit_mesh, theme["Base"])])
+        pit_plane = obj("Pit", (0, -3, 0), scale=(width, 0.1, height), components=[renderer(pit_mesh, theme["Base"])])
         return template(name, obj(name, static=True, children=halves + [pit_plane]))
 
     whole_floor("FloorQuad", 11, 7)
     whole_floor("FloorQuadDoubleHeigh", 11, 14)
     whole_floor("FloorQuadDoubleWidth", 22, 7)
-    template("DownFloor", obj("DownFloor", (0, -3, 0), scale=(14, 0.1, 17), components=[renderer("Cube", pit)]))
-    template("DownFloorDoubleWidth", obj("DownFloorDoubleWidth", (0, -3, 0), scale=(25, 0.1, 10), components=[renderer("Cube", pit)]))
+    template("DownFloor", obj("DownFloor", (0, -3, 0), scale=(11, 0.1, 14), components=[renderer("Cube", pit)]))
+    template("DownFloorDoubleWidth", obj("DownFloorDoubleWidth", (0, -3, 0), scale=(22, 0.1, 7), components=[renderer("Cube", pit)]))
 
     # Floor tiles. A tile block shows its side and a dark rim on the edges that face a hole.
     def tile_template(name, rims, length=1, auto_tilt=False, raised=0.0, mat=None, side_mat=None, rim_mat=None):
@@ -527,7 +536,7 @@ def main():
     # ---------------------------------------------------------------------- theme lights
     lights = {"DirectionLightBase": ("#ffffff", 1.0), "DirectionLightStorehouse": ("#ffe0b0", 1.0),
               "DirectionLightHall": ("#dcecff", 1.0), "DirectionLightGarden": ("#fff2b8", 0.95),
-              "DirectionLightBoss": ("#ff5a4a", 1.0)}
+              "DirectionLightBoss": ("#e0584c", 0.85)}
     for name, (colour, intensity) in lights.items():
         template(name, obj(name, (0, 8, 0), rotation=(55, -35, 0),
                            components=[{"type": "Light", "color": colour, "intensity": intensity}]))
