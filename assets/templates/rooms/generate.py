@@ -42,7 +42,7 @@ def r(v):
 PALETTES = {
     "Base": ["#d9dde3", "#5d6b82", "#8d9bb3", "#15181d"],
     "Storehouse": ["#e3d2a8", "#7a5633", "#c0903f", "#1c150d"],
-    "Hall": ["#c9d6e0", "#e8eef2", "#2f9e9a", "#10181c"],
+    "Hall": ["#cfdbe4", "#4f9aa0", "#eef3f6", "#10181c"],
     "Garden": ["#74ad57", "#5d7048", "#9a9a8c", "#121a0e"],
 }
 # Door bars, silver lock, gold lock, dark metal
@@ -211,8 +211,8 @@ def main():
     hazard_dark = material("HazardDark", "#2b2b2b")
     puzzle = material("PuzzleTile", "#5f7690")
     groove = material("PuzzleGroove", "#9fe8ff", emission="#1f5f70")
-    block = material("Block", "#7d8696")
-    block_top = material("BlockTop", "#a9b1bf")
+    block = material("Block", "#5c6576")
+    block_top = material("BlockTop", "#7b8595")
     block_trim = material("BlockTrim", "#4a5262")
     crate = material("LowBlock", "#b08a5a")
     crate_band = material("LowBlockBand", "#6d5234")
@@ -327,12 +327,18 @@ def main():
     gold_mesh = write_mesh("DoorLeafGoldLock", [leaf_boxes() + padlock(texel(2), True)])
 
     def rubble_pile():
+        # Heaped on both sides of the opening and over the lintel, so it reads from behind a near wall.
         stones = []
         specs = [(-1.0, 0.25, 0.55, 0.5, 20), (-0.35, 0.3, 0.7, 0.6, -15), (0.4, 0.28, 0.6, 0.55, 35), (1.05, 0.22, 0.5, 0.45, 5),
                  (-0.7, 0.7, 0.5, 0.45, 40), (0.1, 0.8, 0.55, 0.5, -30), (0.75, 0.65, 0.45, 0.4, 12), (-0.2, 1.15, 0.4, 0.35, 25)]
-        for i, (x, y, w, h, yaw) in enumerate(specs):
-            mat = rubble if i % 2 == 0 else rubble_dark
-            stones.append(cube(f"Stone{i}", (x, y, 0.45), (w, h, w * 0.9), mat, rotation=(10 * (i % 3 - 1), yaw, 8 * (i % 2))))
+        for side, z in (("In", 0.45), ("Out", -0.45)):
+            for i, (x, y, w, h, yaw) in enumerate(specs):
+                mat = rubble if i % 2 == 0 else rubble_dark
+                stones.append(cube(f"Stone{side}{i}", (x if side == "In" else -x, y, z), (w, h, w * 0.9), mat,
+                                   rotation=(10 * (i % 3 - 1), yaw, 8 * (i % 2))))
+        for i, (x, w) in enumerate(((-0.9, 0.5), (-0.2, 0.65), (0.55, 0.5), (1.15, 0.4))):
+            stones.append(cube(f"StoneTop{i}", (x, WALL_HEIGHT + 0.45, 0.1 * (i % 2)), (w, 0.35, 0.7),
+                               rubble if i % 2 else rubble_dark, rotation=(0, 15 * i, 10 * (i % 2) - 5)))
         return obj("Rubble", active=False, children=stones)
 
     def door_lights():
