@@ -1,12 +1,13 @@
 // TemplateLineup: headless pictures of the actor and item templates, for looking at them.
 //
-//   build/TemplateLineup [--out DIR] [--size 1600x900]
+//   build/TemplateLineup [--out DIR] [--size 1600x900] [--only actors/Boss3]
 //
 // Writes DIR/<page>.png (default DIR: lineup): each page stands a group of templates in rows on a pale
 // floor under a sun, seen from a three-quarter camera, with the template names written under them.
 // Two more pages put a handful of them into a room-sized 11 × 7 floor at the game camera's distance,
 // once lit and once dark (ambient 0.1, only the player's lamp and emissive parts). Templates of the
-// catalogue that no page names land on a last page "other", so nothing is left out unseen.
+// catalogue that no page names land on a last page "other", so nothing is left out unseen. --only
+// renders just the one template (a path under templates/) close up, as DIR/only.png.
 #include "engine/core/Core.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Instantiate.h"
@@ -248,6 +249,7 @@ bool RenderRoom(const std::filesystem::path& out, bool dark) {
 int main(int argc, char** argv) {
     std::filesystem::path out = "lineup";
     int width = 1600, height = 900;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--out" && i + 1 < argc) {
@@ -257,8 +259,10 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "--size expects WIDTHxHEIGHT\n");
                 return 2;
             }
+        } else if (arg == "--only" && i + 1 < argc) {
+            only = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: %s [--out DIR] [--size WIDTHxHEIGHT]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--out DIR] [--size WIDTHxHEIGHT] [--only actors/NAME]\n", argv[0]);
             return 2;
         }
     }
@@ -271,6 +275,14 @@ int main(int argc, char** argv) {
     RenderSystem::Install();
     SceneData::Install();
     if (!Display::Create(width, height, true)) return 1;
+
+    if (!only.empty()) {
+        Entry e{only.substr(only.rfind('/') + 1), "templates/" + only};
+        bool ok = RenderPage({"only", {e}, 1, 1.3f}, out);
+        Engine::Reset();
+        Display::Destroy();
+        return ok ? 0 : 1;
+    }
 
     std::vector<Page> pages = Pages();
     // Whatever the catalogue holds that no page shows.
