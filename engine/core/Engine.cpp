@@ -238,6 +238,7 @@ bool Component::isActiveAndEnabled() const { return _enabled && _gameObject && _
 
 void Transform::Touch() { _version = ++S().transformVersion; }
 uint64_t Transform::version() const { return _version + (_parent ? _parent->version() : 0); }
+uint64_t Transform::LatestVersion() { return S().transformVersion; }
 
 void Transform::SetLocalPosition(const Vector3& p) {
     _localPosition = p;

@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/detail/PhysicsInternal.h"
+#include "engine/scene/ComponentRegistry.h"
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -136,6 +137,7 @@ struct ColliderRec {
     uint64_t version = 0;
     uint32_t revision = 0;
     uint64_t ownerEpoch = 0;
+    uint64_t movedAt = 0;  // trigger detection count when its Bullet pose or shape last changed
 };
 
 struct BodyRec {
@@ -157,6 +159,8 @@ struct BodyRec {
     btVector3 pinnedOrigin{0, 0, 0};
     bool movedByCode = false;  // a kinematic MovePosition/MoveRotation this step
     btTransform moveTarget = btTransform::getIdentity();
+    uint64_t movedAt = 0;  // as for colliders; dynamic bodies also count as moved while awake
+    bool activeBeforeStep = false;
 };
 
 using PairKey = std::pair<uint64_t, uint64_t>;
@@ -218,6 +222,8 @@ public:
         _colliders.clear();
         _bodies.clear();
         _graveyard.clear();
+        _reuseValid = false;
+        _sceneDirty = true;
         GravityValue() = kDefaultGravity;
     }
 
@@ -251,6 +257,7 @@ public:
         rec->id = _nextId++;
         c._record = rec.get();
         _colliders.emplace(rec->id, std::move(rec));
+        _sceneDirty = true;
     }
 
     void Unregister(Collider& c) {
@@ -260,6 +267,7 @@ public:
         Detach(*rec);
         c._record = nullptr;
         _colliders.erase(rec->id);
+        _sceneDirty = true;
         FlushIfIdle();
     }
 
@@ -272,6 +280,7 @@ public:
         r._record = rec.get();
         _bodies.emplace(rec->id, std::move(rec));
         ++_epoch;
+        _sceneDirty = true;
     }
 
     void Unregister(Rigidbody& r) {
@@ -294,6 +303,7 @@ public:
         r._record = nullptr;
         _bodies.erase(rec->id);
         ++_epoch;
+        _sceneDirty = true;
     }
 
     static BodyRec* BodyOf(const Rigidbody* rb) { return rb ? static_cast<BodyRec*>(rb->_record) : nullptr; }
@@ -356,6 +366,7 @@ public:
         // Not active: the step then leaves its bounding box alone until we move it.
         rec.object->forceActivationState(ISLAND_SLEEPING);
         rec.objectInWorld = true;
+        rec.movedAt = _detections;
     }
 
     void InsertById(std::vector<ColliderRec*>& list, ColliderRec* rec) {
@@ -408,6 +419,7 @@ public:
             rec.object->setWorldTransform(pose);
             rec.object->setInterpolationWorldTransform(pose);
             _world->updateSingleAabb(rec.object.get());
+            rec.movedAt = _detections;
             if (!trigger && wasPlaced && moved) WakeAround(*rec.object);
         } else {
             btTransform local = Frame(*owner).inverse() * Pose(g.center, g.rotation);
@@ -526,6 +538,7 @@ public:
         }
         b.inWorld = true;
         b.kinematic = kinematic;
+        b.movedAt = _detections;
         b.structureDirty = false;
         b.revision = rb->revision();
         b.version = rb->transform()->version();
@@ -545,14 +558,21 @@ public:
         if (!b.kinematic) b.body->activate(true);
         _world->updateSingleAabb(b.body.get());
         b.version = version;
+        b.movedAt = _detections;
     }
 
     void SyncScene() {
         if (!_world) return;
+        // Nothing registered, changed or moved since the last look: queries in a row cost nothing.
+        if (!_sceneDirty && Transform::LatestVersion() == _syncedAt) return;
         for (auto& [id, rec] : _colliders) SyncCollider(*rec);
         for (auto& [id, rec] : _bodies) SyncBody(*rec);
         _graveyard.clear();
+        _sceneDirty = false;
+        _syncedAt = Transform::LatestVersion();
     }
+
+    void MarkDirty() { _sceneDirty = true; }
 
     void ApplyPendingMotion(BodyRec& b) {
         Rigidbody* rb = b.rb;
@@ -603,6 +623,7 @@ public:
                 body->activate(true);
             }
             _world->updateSingleAabb(body);
+            b.movedAt = _detections;
         }
         if (rb->_sleepRequest != 0 && !b.kinematic) {
             if (rb->_sleepRequest > 0) {
@@ -614,6 +635,7 @@ public:
             }
         }
         rb->_sleepRequest = 0;
+        b.activeBeforeStep = body->isActive();
         b.pinnedOrigin = body->getWorldTransform().getOrigin();
         b.preVelocity = body->getLinearVelocity();
     }
@@ -627,7 +649,9 @@ public:
             b.movedByCode = false;
             t->SetPositionAndRotation(G(b.moveTarget.getOrigin()), G(b.moveTarget.getRotation()));
         } else {
-            if (!body->isActive()) return;
+            // A body that fell asleep in this step still moved in it.
+            if (!body->isActive() && !b.activeBeforeStep) return;
+            b.movedAt = _detections;
             const btVector3 linear = LinearFactor(b.rb->constraints());
             if (linear.x() == 0 || linear.y() == 0 || linear.z() == 0) {
                 // Solver corrections can still nudge a frozen axis; hold it exactly.
@@ -652,6 +676,7 @@ public:
             s->object->setInterpolationWorldTransform(pose);
             _world->updateSingleAabb(s->object.get());
             s->version = s->collider->transform()->version();
+            s->movedAt = _detections;
         }
     }
 
@@ -683,20 +708,34 @@ public:
 
     void DetectTriggers() {
         struct Probe : btCollisionWorld::ContactResultCallback {
+            PhysicsWorld* world;
             ColliderRec* trigger;
+            bool triggerStill;  // neither moved nor reshaped since the last detection
             std::map<PairKey, TriggerPair>* found;
             bool needsCollision(btBroadphaseProxy* proxy) const override {
                 auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
                 if (obj == trigger->object.get()) return false;
                 if (obj->getUserIndex() == kUserBody) {
                     auto* b = static_cast<const BodyRec*>(obj->getUserPointer());
-                    return b != trigger->owner && !b->solids.empty();
+                    if (b == trigger->owner || b->solids.empty()) return false;
+                    // Nothing moved on either side: last step's answer holds (resting bodies in a
+                    // trigger would otherwise cost a penetration test every step).
+                    if (triggerStill && world->Still(*b)) {
+                        for (ColliderRec* s : b->solids) world->KeepOverlap(trigger, s, *found);
+                        return false;
+                    }
+                    return true;
                 }
                 if (obj->getUserIndex() != kUserCollider) return false;
-                auto* other = static_cast<const ColliderRec*>(obj->getUserPointer());
+                auto* other = static_cast<ColliderRec*>(obj->getUserPointer());
                 if (other->owner && other->owner == trigger->owner) return false;
                 // The pair counts only when one of the two belongs to a body.
-                return trigger->owner || other->owner;
+                if (!trigger->owner && !other->owner) return false;
+                if (triggerStill && world->Still(*other)) {
+                    world->KeepOverlap(trigger, other, *found);
+                    return false;
+                }
+                return true;
             }
             btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                                      const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -710,14 +749,20 @@ public:
                 return 0;
             }
         };
+        ++_detections;
+        _reuseValid = _reuseValid && _epoch == _epochAtDetection;
+        _epochAtDetection = _epoch;
         std::map<PairKey, TriggerPair> found;
         for (auto& [id, rec] : _colliders) {
             if (!rec->placed || !rec->trigger || !rec->objectInWorld) continue;
             Probe probe;
+            probe.world = this;
             probe.trigger = rec.get();
+            probe.triggerStill = Still(*rec);
             probe.found = &found;
             _world->contactTest(rec->object.get(), probe);
         }
+        _reuseValid = true;
         for (auto it = _overlaps.begin(); it != _overlaps.end();) {
             if (found.count(it->first)) {
                 ++it;
@@ -731,6 +776,16 @@ public:
             _overlaps.emplace(key, pair);
             QueueTrigger(Event::Kind::TriggerEnter, key, pair, false);
         }
+    }
+
+    // Unchanged since the detection before this one, so an earlier answer about it still holds.
+    bool Still(const ColliderRec& rec) const { return _reuseValid && rec.movedAt + 1 < _detections; }
+    bool Still(const BodyRec& b) const {
+        return _reuseValid && b.movedAt + 1 < _detections && (b.kinematic || !b.body->isActive());
+    }
+    void KeepOverlap(ColliderRec* trigger, ColliderRec* other, std::map<PairKey, TriggerPair>& found) const {
+        auto key = KeyOf(trigger, other);
+        if (auto it = _overlaps.find(key); it != _overlaps.end()) found.emplace(key, it->second);
     }
 
     void QueueTrigger(Event::Kind kind, const PairKey& key, const TriggerPair& pair, bool removal) {
@@ -749,64 +804,84 @@ public:
     }
 
     void DetectCollisions() {
-        struct Contact {
-            ColliderRec* a;
-            ColliderRec* b;
-            std::vector<ContactPoint> points;  // seen from a
+        // First only which collider pairs touch (most of them rest and touched last step already);
+        // contact points are gathered for the new pairs alone.
+        struct Touch {
+            PairKey key;
+            int manifold;
         };
-        std::map<PairKey, Contact> now;
+        std::vector<Touch> touches;
         const int manifolds = _dispatcher->getNumManifolds();
+        auto dynamicBody = [](const btCollisionObject* o) { return o->getUserIndex() == kUserBody && !o->isStaticOrKinematicObject(); };
         for (int i = 0; i < manifolds; ++i) {
             btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
             const btCollisionObject* o0 = m->getBody0();
             const btCollisionObject* o1 = m->getBody1();
-            auto dynamicBody = [](const btCollisionObject* o) { return o->getUserIndex() == kUserBody && !o->isStaticOrKinematicObject(); };
             if (!dynamicBody(o0) && !dynamicBody(o1)) continue;
+            const size_t first = touches.size();
             for (int j = 0; j < m->getNumContacts(); ++j) {
                 const btManifoldPoint& pt = m->getContactPoint(j);
                 if (pt.getDistance() >= kContactSlop) continue;
                 ColliderRec* c0 = ColliderOf(o0, pt.m_index0);
                 ColliderRec* c1 = ColliderOf(o1, pt.m_index1);
                 if (!c0 || !c1 || c0 == c1 || c0->trigger || c1->trigger) continue;
-                auto key = KeyOf(c0, c1);
-                auto it = now.find(key);
-                if (it == now.end()) {
-                    Contact contact;
-                    contact.a = c0->id < c1->id ? c0 : c1;
-                    contact.b = c0->id < c1->id ? c1 : c0;
-                    it = now.emplace(key, std::move(contact)).first;
-                }
-                // Bullet's normal points from body 1 towards body 0.
-                const bool zeroIsA = it->second.a == c0;
-                ContactPoint cp;
-                cp.point = G((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-                cp.normal = G(zeroIsA ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB);
-                cp.separation = pt.getDistance();
-                cp.thisCollider = it->second.a->collider;
-                cp.otherCollider = it->second.b->collider;
-                it->second.points.push_back(cp);
+                PairKey key = KeyOf(c0, c1);
+                bool seen = false;
+                for (size_t k = first; k < touches.size() && !seen; ++k) seen = touches[k].key == key;
+                if (!seen) touches.push_back({key, i});
             }
         }
-        std::set<PairKey> touching;
-        for (auto& [key, contact] : now) {
-            touching.insert(key);
-            if (_touching.count(key)) continue;
+        std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
+            return x.key < y.key || (x.key == y.key && x.manifold < y.manifold);
+        });
+        std::vector<PairKey> touching;
+        touching.reserve(touches.size());
+        for (size_t t = 0; t < touches.size(); ++t) {
+            const PairKey key = touches[t].key;
+            if (!touching.empty() && touching.back() == key) continue;
+            touching.push_back(key);
+            if (std::binary_search(_touching.begin(), _touching.end(), key)) continue;
+            ColliderRec* a = nullptr;
+            ColliderRec* b = nullptr;
+            std::vector<ContactPoint> points;  // seen from a
+            for (size_t u = t; u < touches.size() && touches[u].key == key; ++u) {
+                btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(touches[u].manifold);
+                for (int j = 0; j < m->getNumContacts(); ++j) {
+                    const btManifoldPoint& pt = m->getContactPoint(j);
+                    if (pt.getDistance() >= kContactSlop) continue;
+                    ColliderRec* c0 = ColliderOf(m->getBody0(), pt.m_index0);
+                    ColliderRec* c1 = ColliderOf(m->getBody1(), pt.m_index1);
+                    if (!c0 || !c1 || KeyOf(c0, c1) != key) continue;
+                    const bool zeroIsA = c0->id < c1->id;
+                    a = zeroIsA ? c0 : c1;
+                    b = zeroIsA ? c1 : c0;
+                    // Bullet's normal points from body 1 towards body 0.
+                    ContactPoint cp;
+                    cp.point = G((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+                    cp.normal = G(zeroIsA ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB);
+                    cp.separation = pt.getDistance();
+                    cp.thisCollider = a->collider;
+                    cp.otherCollider = b->collider;
+                    points.push_back(cp);
+                }
+            }
+            if (!a || !b) continue;
             Event e;
             e.kind = Event::Kind::CollisionEnter;
             e.key = key;
-            e.a.Reset(contact.a->collider);
-            e.b.Reset(contact.b->collider);
-            const Vector3 va = PreVelocity(contact.a), vb = PreVelocity(contact.b);
-            e.forA.collider = contact.b->collider;
-            e.forA.gameObject = contact.b->collider->gameObject();
-            e.forA.rigidbody = BodyComponent(contact.b);
+            e.a.Reset(a->collider);
+            e.b.Reset(b->collider);
+            const Vector3 va = PreVelocity(a), vb = PreVelocity(b);
+            e.forA.collider = b->collider;
+            e.forA.gameObject = b->collider->gameObject();
+            e.forA.rigidbody = BodyComponent(b);
             e.forA.relativeVelocity = vb - va;
-            e.forA.contacts = contact.points;
-            e.forB.collider = contact.a->collider;
-            e.forB.gameObject = contact.a->collider->gameObject();
-            e.forB.rigidbody = BodyComponent(contact.a);
+            e.forB.collider = a->collider;
+            e.forB.gameObject = a->collider->gameObject();
+            e.forB.rigidbody = BodyComponent(a);
             e.forB.relativeVelocity = va - vb;
-            for (ContactPoint cp : contact.points) {
+            for (ContactPoint cp : points) {
+                e.forA.contacts.push_back(cp);
                 cp.normal = -cp.normal;
                 std::swap(cp.thisCollider, cp.otherCollider);
                 e.forB.contacts.push_back(cp);
@@ -833,8 +908,7 @@ public:
             if (!enterPending) QueueTrigger(Event::Kind::TriggerExit, it->first, it->second, true);
             it = _overlaps.erase(it);
         }
-        for (auto it = _touching.begin(); it != _touching.end();)
-            it = (it->first == rec->id || it->second == rec->id) ? _touching.erase(it) : std::next(it);
+        std::erase_if(_touching, [rec](const PairKey& k) { return k.first == rec->id || k.second == rec->id; });
     }
 
     void FlushIfIdle() {
@@ -1029,9 +1103,14 @@ private:
     std::vector<std::unique_ptr<btCollisionShape>> _graveyard;
     uint64_t _nextId = 1;
     uint64_t _epoch = 1;
+    uint64_t _detections = 1;
+    uint64_t _epochAtDetection = 0;
+    bool _reuseValid = false;  // false until one full detection ran with the current bodies
+    bool _sceneDirty = true;
+    uint64_t _syncedAt = 0;
 
     std::map<PairKey, TriggerPair> _overlaps;
-    std::set<PairKey> _touching;
+    std::vector<PairKey> _touching;  // sorted
     std::vector<Event> _events;
     bool _dispatching = false;
 };
@@ -1041,6 +1120,9 @@ private:
 void physics_detail::RegisterCollider(Collider& collider) { PhysicsWorld::Get().Register(collider); }
 void physics_detail::UnregisterCollider(Collider& collider) {
     if (auto* world = PhysicsWorld::Existing()) world->Unregister(collider);
+}
+void physics_detail::ComponentChanged() {
+    if (auto* world = PhysicsWorld::Existing()) world->MarkDirty();
 }
 
 // Collider ---------------------------------------------------------------------------------------------
@@ -1056,6 +1138,11 @@ Transform* Collision::transform() const {
 }
 
 // Rigidbody --------------------------------------------------------------------------------------------
+
+void Rigidbody::Changed() {
+    ++_revision;
+    physics_detail::ComponentChanged();
+}
 
 void Rigidbody::OnEnable() { PhysicsWorld::Get().Register(*this); }
 void Rigidbody::OnDisable() {
@@ -1210,7 +1297,17 @@ void Rigidbody::VisitFields(FieldVisitor& v) {
 
 // Physics ----------------------------------------------------------------------------------------------
 
-void Physics::Initialize() { PhysicsWorld::Get().EnsureWorld(); }
+void RegisterPhysicsComponents() {
+    ComponentRegistry::Register<Rigidbody>();
+    ComponentRegistry::Register<BoxCollider>();
+    ComponentRegistry::Register<SphereCollider>();
+    ComponentRegistry::Register<CapsuleCollider>();
+}
+
+void Physics::Initialize() {
+    RegisterPhysicsComponents();
+    PhysicsWorld::Get().EnsureWorld();
+}
 
 Vector3 Physics::gravity() { return GravityValue(); }
 

@@ -74,7 +74,8 @@ public:
     static constexpr int IgnoreRaycastLayer = 1 << 2;  // layer 2, "Ignore Raycast"
     static constexpr int DefaultRaycastLayers = ~IgnoreRaycastLayer;
 
-    // Creates the physics world now (it is also created by the first collider or body).
+    // Creates the physics world now (it is also created by the first collider or body) and registers the
+    // physics components with the component registry, so templates and scenes can name them.
     static void Initialize();
 
     static Vector3 gravity();
@@ -114,12 +115,6 @@ public:
     static void Reload();
 };
 
-// The component classes of this module, for the component registry:
-//   RegisterPhysicsComponents<ComponentRegistry>();
-template <class Registry>
-void RegisterPhysicsComponents() {
-    Registry::template Register<Rigidbody>();
-    Registry::template Register<BoxCollider>();
-    Registry::template Register<SphereCollider>();
-    Registry::template Register<CapsuleCollider>();
-}
+// Registers Rigidbody, BoxCollider, SphereCollider and CapsuleCollider with the component registry under
+// their kTypeName (calling it again is harmless). Physics::Initialize calls it.
+void RegisterPhysicsComponents();

@@ -203,3 +203,29 @@ TEST_F(PhysicsTest, CollisionEnterOnceForEachSideWhenABodyLands) {
         EXPECT_EQ(p.thisCollider, crate->GetComponent<Collider>());
     }
 }
+
+// Resting pairs are not tested again each step; whatever changes on either side must still count.
+TEST_F(PhysicsTest, RestingBodyInATriggerStillSeesChangesOnEitherSide) {
+    Floor();
+    GameObject* zone = Box("zone", {0, 0.5f, 0}, {3, 1, 3}, true);
+    GameObject* crate = Box("crate", {0, 0.5f, 0}, {1, 1, 1});
+    auto* body = crate->AddComponent<Rigidbody>();
+    Listen(crate);
+    StepTimes(200);
+    ASSERT_TRUE(body->IsSleeping());
+    std::erase_if(events, [](const std::string& e) { return e.find("collide") != std::string::npos; });
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].substr(0, 16), "crate enter zone");
+
+    zone->GetComponent<BoxCollider>()->SetSize({0.5f, 1, 0.5f});
+    zone->transform()->SetPosition({2, 0.5f, 0});
+    StepOnce();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].substr(0, 15), "crate exit zone");
+    EXPECT_TRUE(body->IsSleeping());
+
+    crate->transform()->SetPosition({2, 0.5f, 0});  // code moves the sleeping crate into it
+    StepOnce();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[2].substr(0, 16), "crate enter zone");
+}
