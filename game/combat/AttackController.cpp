@@ -3,15 +3,17 @@
 #include "engine/scene/ComponentRegistry.h"
 
 void AttackController::Begin() {
-    if (_begun) return;
+    if (_begun || _abilities.empty()) return;
     _begun = true;
-    if (_abilities.empty()) {
-        Debug::LogError("AttackController on \"" + gameObject()->name + "\" has no abilities");
-        return;
-    }
     _currentAbilityInArray = 0;
     _currentAbility = _abilities[0];
     _hasMultipleAbilities = _abilities.size() > 1;
+}
+
+void AttackController::Start() {
+    Begin();
+    // An enemy without abilities stands there harmless; say so once rather than fail quietly.
+    if (_abilities.empty()) Debug::LogError("AttackController on \"" + gameObject()->name + "\" has no abilities");
 }
 
 void AttackController::SetAbilities(std::vector<AttackAbility*> abilities) {

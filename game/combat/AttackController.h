@@ -13,7 +13,7 @@ public:
 
     void VisitFields(FieldVisitor& v) override { v.Field("_abilities", _abilities); }
     void Awake() override { Begin(); }
-    void Start() override { Begin(); }
+    void Start() override;
 
     bool IsReady() const;
     void Attack(Transform* target);

@@ -99,6 +99,7 @@ TEST_F(CombatTest, StickyShotHoldsOnAndWaitsForItsFuse) {
 }
 
 TEST_F(CombatTest, BombHurtsItsOwnSideByOneAndOpensBombDoors) {
+    SoundController* sounds = Sounds();
     int doorCalls = 0;
     BombTimerBulletController::s_ExplodeBombDoors = [&] { ++doorCalls; };
     DamageableObject* player = Actor("Player", "Player", {1, 0.5f, 0});
@@ -114,6 +115,7 @@ TEST_F(CombatTest, BombHurtsItsOwnSideByOneAndOpensBombDoors) {
     Ref<GameObject> ref(bomb);
     Engine::RunSeconds(controller->time - 0.1f);
     EXPECT_TRUE(ref) << "only the fuse explodes a bomb";
+    EXPECT_EQ(sounds->lastPlayed(), "sounds/effects/BombBounce") << "it clicks on the floor layer";
     EXPECT_EQ(doorCalls, 0);
     Engine::RunSeconds(0.2f);
     EXPECT_FALSE(ref);
