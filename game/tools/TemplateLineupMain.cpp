@@ -8,6 +8,7 @@
 // once lit and once dark (ambient 0.1, only the player's lamp and emissive parts). Templates of the
 // catalogue that no page names land on a last page "other", so nothing is left out unseen. --only
 // renders just the one template (a path under templates/) close up, as DIR/only.png.
+#include "engine/animation/Animation.h"
 #include "engine/core/Core.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Instantiate.h"
@@ -273,6 +274,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     RenderSystem::Install();
+    InstallAnimation();
     SceneData::Install();
     if (!Display::Create(width, height, true)) return 1;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-// The render and scene loaders (materials, meshes, templates). Kept out of this header: the render and
+// The render, animation and scene loaders (materials, meshes, animator controllers, templates). Kept out of this header: the render and
 // physics headers must not meet in one test file.
 void InstallTemplateLoaders();
 
