@@ -127,7 +127,7 @@ GameObject* Spawn(const Entry& e, Vector3 at, float yaw = 0) {
         return nullptr;
     }
     if (e.armed)
-        for (const char* prop : {"Body/Sword", "Body/Pistol"})
+        for (const char* prop : {"Body/Model/Sword", "Body/Model/Pistol"})
             if (Transform* t = go->transform()->Find(prop)) t->gameObject()->SetActive(true);
     return go;
 }

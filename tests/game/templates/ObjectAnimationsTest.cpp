@@ -4,6 +4,7 @@
 #include "engine/animation/Animation.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -106,6 +107,49 @@ TEST_F(ObjectAnimationsTest, GeneratorAndComputerKnowTheirStates) {
     ASSERT_NE(AnimatorOf(computer), nullptr);
     Engine::RunSeconds(1.0f);
     EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(ObjectAnimationsTest, ActorsAnimateTheirModelInsideTheBody) {
+    // The controllers turn "Body" to face; the animator on it moves only the model inside, so the two
+    // never fight over the body's rotation.
+    struct Case {
+        std::string path;
+        std::vector<const char*> states;
+    };
+    std::vector<Case> cases = {{Actor("Player"), {"Idle", "Run", "Jump", "Die", "Fall", "SwordAttack", "PistolShot", "BombThrow"}},
+                               {Actor("Turret"), {"Idle", "Attack"}},
+                               {Actor("Laser"), {"Idle", "Attack"}}};
+    for (const char* name : {"EnemyMelee", "EnemyMoveLineAndShot", "EnemySaw", "EnemyJumping", "EnemyFlying", "Boss1", "Boss2", "Boss3",
+                             "Boss4", "Boss5", "Boss6", "Boss7", "BossFinal"})
+        cases.push_back({Actor(name), {"Idle", "Attack"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        GameObject* actor = Make(c.path);
+        ASSERT_NE(actor, nullptr);
+        Transform* body = actor->transform()->Find("Body");
+        ASSERT_NE(body, nullptr);
+        auto* animator = body->gameObject()->GetComponent<Animator>();
+        ASSERT_NE(animator, nullptr);
+        Quaternion facing = body->localRotation();
+        for (const char* stateName : c.states) {
+            EXPECT_TRUE(animator->HasState(0, stateName)) << stateName;
+            animator->Play(stateName, 0, 0);
+            Engine::RunSeconds(0.25f);
+        }
+        EXPECT_EQ(body->localRotation(), facing);
+        EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0);  // every track found its target
+        Destroy(actor);
+    }
+    // Walking flips the player between idle and run by the flag the controller sets.
+    GameObject* player = Make(Actor("Player"));
+    auto* animator = player->transform()->Find("Body")->gameObject()->GetComponent<Animator>();
+    animator->SetBool("run", true);
+    Engine::RunSeconds(0.3f);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Run"));
+    animator->SetBool("run", false);
+    Engine::RunSeconds(0.3f);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST_F(ObjectTemplateModelsTest, PlayerFacesForwardWithAVisor) {
     Transform* body = player->transform()->Find("Body");
     ASSERT_NE(body, nullptr);
     EXPECT_GE(body->gameObject()->GetComponentsInChildren<MeshRenderer>().size(), 5u);
-    Transform* visor = body->Find("Visor");
+    Transform* visor = body->Find("Model/Visor");
     ASSERT_NE(visor, nullptr);
     Bounds whole = RendererBounds(body->gameObject());
     Bounds face = RendererBounds(visor->gameObject());

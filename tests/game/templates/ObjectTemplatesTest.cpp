@@ -199,7 +199,7 @@ TEST_F(ObjectTemplatesTest, PlayerHasBodyCapsuleUprightBodyLampAndDetectors) {
     EXPECT_FALSE(player->isStatic);
     Transform* body = player->transform()->Find("Body");
     ASSERT_NE(body, nullptr);
-    for (const char* prop : {"Sword", "Pistol"}) {
+    for (const char* prop : {"Model/Sword", "Model/Pistol"}) {
         Transform* t = body->Find(prop);
         ASSERT_NE(t, nullptr) << prop;
         EXPECT_FALSE(t->gameObject()->activeSelf()) << prop;  // shown once the player record owns the weapon
