@@ -1,10 +1,9 @@
 // The animated templates move as the game logic drives them: by the flags and states it names.
-#include "TemplateFixture.h"
-
-#include "engine/animation/Animation.h"
-
 #include <string>
 #include <vector>
+
+#include "TemplateFixture.h"
+#include "engine/animation/Animation.h"
 
 namespace {
 
@@ -116,11 +115,12 @@ TEST_F(ObjectAnimationsTest, ActorsAnimateTheirModelInsideTheBody) {
         std::string path;
         std::vector<const char*> states;
     };
-    std::vector<Case> cases = {{Actor("Player"), {"Idle", "Run", "Jump", "Die", "Fall", "SwordAttack", "PistolShot", "BombThrow"}},
-                               {Actor("Turret"), {"Idle", "Attack"}},
-                               {Actor("Laser"), {"Idle", "Attack"}}};
-    for (const char* name : {"EnemyMelee", "EnemyMoveLineAndShot", "EnemySaw", "EnemyJumping", "EnemyFlying", "Boss1", "Boss2", "Boss3",
-                             "Boss4", "Boss5", "Boss6", "Boss7", "BossFinal"})
+    std::vector<Case> cases = {
+        {Actor("Player"), {"Idle", "Run", "Jump", "Die", "Fall", "SwordAttack", "PistolShot", "BombThrow"}},
+        {Actor("Turret"), {"Idle", "Attack"}},
+        {Actor("Laser"), {"Idle", "Attack"}}};
+    for (const char* name : {"EnemyMelee", "EnemyMoveLineAndShot", "EnemySaw", "EnemyJumping", "EnemyFlying", "Boss1", "Boss2",
+                             "Boss3", "Boss4", "Boss5", "Boss6", "Boss7", "BossFinal"})
         cases.push_back({Actor(name), {"Idle", "Attack"}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
