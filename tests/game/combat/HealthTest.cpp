@@ -116,6 +116,9 @@ TEST_F(CombatTest, HealthBarTemplateFollowsTheHealth) {
     health->Heal(999);
     EXPECT_EQ(health->GetHealth(), 8);
     EXPECT_FLOAT_EQ(bar->shownRatio(), 1.0f);
+    health->Setup(2, 8);
+    EXPECT_EQ(go->transform()->childCount(), 1) << "one bar, however often the health is set up";
+    EXPECT_FLOAT_EQ(bar->shownRatio(), 0.25f);
 }
 
 TEST_F(CombatTest, HighlightFlashesAndImmunityWindowSwallowsCloseHits) {
