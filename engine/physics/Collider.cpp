@@ -58,6 +58,11 @@ Bounds ColliderGeometry::bounds() const {
 
 // Collider ---------------------------------------------------------------------------------------------
 
+void Collider::Changed() {
+    ++_revision;
+    physics_detail::ComponentChanged();
+}
+
 void Collider::SetIsTrigger(bool value) {
     if (_isTrigger == value) return;
     _isTrigger = value;

@@ -61,7 +61,7 @@ public:
 protected:
     // Kind and sizes for the given (absolute) lossy scale; centre and rotation are filled in by the caller.
     virtual void ScaledShape(const Vector3& scale, ColliderGeometry& out) const = 0;
-    void Changed() { ++_revision; }
+    void Changed();
 
 private:
     friend class PhysicsWorld;

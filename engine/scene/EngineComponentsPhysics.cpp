@@ -6,7 +6,7 @@
 #include "engine/scene/SceneData.h"
 
 void EngineComponents::RegisterPhysics() {
-    RegisterPhysicsComponents<ComponentRegistry>();
+    RegisterPhysicsComponents();
     // Templates may name layers as the physics layer asset does.
     SceneData::SetLayerResolver([](std::string_view name) { return LayerMask::NameToLayer(name); });
 }
