@@ -27,7 +27,8 @@ TEST_F(CombatTest, ShotsPassTheirOwnSideAndTriggersAndStopAtWalls) {
     Ref<GameObject> hostile(Bullet({3, 0.5f, 0}, {0, 0, 1}, "Enemy")->gameObject());
     Ref<GameObject> atPlayer(Bullet({-1, 0.5f, 1}, {1, 0, 0}, "Enemy")->gameObject());
     // The player's real shot, made from its template, bursts on the wall beside.
-    GameObject* pistol = Instantiate(TemplateRef("templates/projectiles/PistolBullet1Cyan"), {0.6f, 0.5f, 0}, Rotation::Identity());
+    GameObject* pistol =
+        Instantiate(TemplateRef("templates/projectiles/PistolBullet1Cyan"), {0.6f, 0.5f, 0}, Rotation::Identity());
     auto* shot = pistol->GetComponent<BulletController>();
     shot->FriendlyTag = "Player";
     shot->MaxDistance = 10;
@@ -65,7 +66,8 @@ TEST_F(CombatTest, HomingShotAimsAboveTheTargetAndBurstsHalfWay) {
     DamageableObject* enemy = Actor("Enemy", "Enemy", {0, 0, 4});
     GameObject* go = Make(R"({"name": "Seeker", "components": [
         {"type": "BulletController", "Speed": 3, "MaxDistance": 20,
-         "impactParticle": "templates/projectiles/BulletImpact"}]})", {0, 0.5f, 0});
+         "impactParticle": "templates/projectiles/BulletImpact"}]})",
+                          {0, 0.5f, 0});
     auto* bullet = go->GetComponent<BulletController>();
     bullet->FriendlyTag = "Player";
     bullet->SetTargetToFollow(enemy->transform());
