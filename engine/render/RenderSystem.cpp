@@ -608,21 +608,26 @@ int CombineRenderers(const std::vector<MeshRenderer*>& renderers, GameObject* ro
             continue;
         }
         auto materials = r->sharedMaterials();
-        if (materials.empty()) materials.push_back(nullptr);
         bool transparent = false;
         for (auto& m : materials) transparent = transparent || (m && m->transparent);
         if (transparent) continue;  // transparent objects must be sorted each frame; they stay single
+        int subs = mesh->subMeshCount();
+        if (subs == 0) continue;
         Matrix4x4 model = r->transform()->localToWorldMatrix();
         glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
         bool mirrored = glm::determinant(glm::mat3(model)) < 0;
-        for (int sub = 0; sub < mesh->subMeshCount(); ++sub) {
-            if (sub >= int(materials.size()) && !(materials.size() == 1 && materials[0] == nullptr)) break;
-            std::shared_ptr<Material> m = sub < int(materials.size()) ? materials[size_t(sub)] : nullptr;
+        Vector3 e = r->bounds().extents;
+        float area = e.x * e.y + e.y * e.z + e.x * e.z;
+        // As when drawn alone: material i colours submesh i, extra materials draw the last submesh again,
+        // and with no material at all every submesh shows in the default one.
+        int draws = materials.empty() ? subs : int(materials.size());
+        for (int slot = 0; slot < draws; ++slot) {
+            int sub = std::min(slot, subs - 1);
+            std::shared_ptr<Material> m = materials.empty() ? nullptr : materials[size_t(slot)];
             if (!m) m = FallbackMaterial();
             auto [it, inserted] = byMaterial.try_emplace(m.get(), m, Pending{});
             if (inserted) order.push_back(m.get());
-            Vector3 e = r->bounds().extents;
-            largest[m.get()] = std::max(largest[m.get()], e.x * e.y + e.y * e.z + e.x * e.z);
+            largest[m.get()] = std::max(largest[m.get()], area);
             Pending& p = it->second.second;
             uint32_t base = uint32_t(p.vertices.size());
             const auto& src = mesh->submeshes()[size_t(sub)];
