@@ -367,14 +367,17 @@ bool EnsureGpu() {
 const Shader* UseProgram(bool textured, bool unlit) {
     auto& g = Gpu();
     const FrameLights& l = g.lights;
-    int key = (textured ? 1 : 0) | (unlit ? 2 : 0) | (l.directionalCount << 2) | (l.pointCount << 4);
+    // Point-light counts share variants (0, 1, 2, 4, 8; the unused slots have no colour): every new
+    // variant costs a compile of about 0.1 s on llvmpipe, a visible hitch when a lamp switches on.
+    int points = l.pointCount <= 2 ? l.pointCount : (l.pointCount <= 4 ? 4 : kMaxPoint);
+    int key = (textured ? 1 : 0) | (unlit ? 2 : 0) | (l.directionalCount << 2) | (points << 4);
     if (unlit) key &= 3;  // unlit surfaces ignore the lights
     auto it = g.programs.find(key);
     if (it == g.programs.end()) {
         std::string defines = "#version 300 es\n#define TEXTURED " + std::to_string(textured ? 1 : 0) + "\n#define UNLIT " +
                               std::to_string(unlit ? 1 : 0) + "\n#define DIRECTIONAL_COUNT " +
                               std::to_string(unlit ? 0 : l.directionalCount) + "\n#define POINT_COUNT " +
-                              std::to_string(unlit ? 0 : l.pointCount) + "\n";
+                              std::to_string(unlit ? 0 : points) + "\n";
         std::string vertex = defines + kLightingCommon + kVertexShader;
         std::string fragment = defines + "precision highp float;\n" + kLightingCommon + kFragmentShader;
         Shader s;

@@ -171,6 +171,19 @@ TEST_F(RenderTest, LightsAmbientAndEmissionChangeThePicture) {
     EXPECT_GT(pool.r, 150);
     EXPECT_LT(farFloor.r, 20);
     EXPECT_LT(farFloor.g, 20);
+
+    // Three lamps share the four-light shader; its empty slot must add nothing, anywhere.
+    for (float x : {-40.0f, 40.0f}) {
+        GameObject* far = GameObject::Create("FarLamp");
+        far->transform()->SetPosition({x, 1, 0});
+        Light* l = far->AddComponent<Light>();
+        l->type = LightType::Point;
+        l->range = 2;
+    }
+    Engine::Step(1.0f / 60);
+    auto three = Display::ReadPixels();
+    EXPECT_EQ(At(three, floorSpot).r, pool.r);
+    EXPECT_LT(At(three, Screen(cam, {-3, 0, 2})).r, 20);
 }
 
 TEST_F(RenderTest, NoEnabledCameraClearsToBlackAndTheFirstEnabledOneDraws) {
