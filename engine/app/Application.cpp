@@ -66,7 +66,7 @@ int Application::Main(int argc, char** argv, const AppConfig& config) {
 }
 
 bool Application::Start() {
-    if (_started) return true;
+    if (_started) return _running;
     _started = true;
     g_current = this;
 
@@ -138,6 +138,7 @@ bool Application::Start() {
 
     SceneManager::LoadSceneImmediate(scene);
     _lastCounter = _sdl ? SDL_GetPerformanceCounter() : 0;
+    _running = true;
     return true;
 }
 
@@ -158,8 +159,14 @@ bool Application::PlayScript(std::string_view text, std::string_view sourceName)
         for (auto& error : parsed.errors) Debug::LogError(error);
         return false;
     }
-    _script = std::make_unique<InputScript>(std::move(parsed.commands), std::string(sourceName));
+    auto next = std::make_unique<InputScript>(std::move(parsed.commands), std::string(sourceName));
+    if (_script) next->ContinueFrom(*_script);
+    _script = std::move(next);
     _script->onScreenshot = [this](const std::string& path) {
+        if (!_display) {
+            Debug::LogError("Screenshot: no renderer is linked, so \"" + path + "\" cannot be written");
+            return false;
+        }
         // The picture of this frame exists only after the step; write it then.
         _screenshotQueue.push_back(path);
         return true;
@@ -194,8 +201,7 @@ float Application::MeasureRealDelta() {
 float Application::NextFrameDelta() { return _options.headless ? _options.frameTime : MeasureRealDelta(); }
 
 bool Application::Frame() {
-    if (!_started && !Start()) return false;
-    if (_quit) return false;
+    if (!Start() || _quit || _shutDown) return false;
 
     const float dt = NextFrameDelta();
     Input::BeginFrame();
@@ -214,14 +220,16 @@ bool Application::Frame() {
     for (auto& path : shots)
         if (!Screenshot(path)) _exitCode = kExitFailed;
 
-    if (_script && _script->failed()) {
-        _exitCode = kExitFailed;
-        _quit = true;
-    }
+    if (_script && _script->failed()) _exitCode = kExitFailed;
     if (_options.frames > 0 && _framesRun >= _options.frames) _quit = true;
-    // Headless with a script and no frame count: the script is the whole run.
-    if (_options.headless && _options.frames == 0 && _script && _script->finished()) _quit = true;
     return !_quit;
+}
+
+bool Application::ScriptEndsRun() const {
+    if (!_script) return false;
+    if (_script->failed()) return true;
+    // Headless with a script and no frame count: the script is the whole run.
+    return _options.headless && _options.frames == 0 && _script->finished();
 }
 
 int Application::Run() {
@@ -230,7 +238,7 @@ int Application::Run() {
         return _exitCode;
     }
     const bool paced = !_options.headless;
-    while (Frame()) {
+    while (Frame() && !ScriptEndsRun()) {
         if (paced && !_display) SDL_Delay(16);  // no vsync to wait for: don't spin a core
     }
     if (!_options.screenshot.empty() && !Screenshot(_options.screenshot.string())) _exitCode = kExitFailed;

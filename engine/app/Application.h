@@ -42,11 +42,13 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Everything before the first frame; false (with log lines) when the run cannot start.
+    // Everything before the first frame; false (with log lines) when the run cannot start, and then
+    // every Frame() returns false at once.
     bool Start();
-    // One frame; false once the run should end (quit, --frames reached, script over or failed).
+    // One frame; false once the run should end (a quit event or command, --frames reached).
     bool Frame();
-    // Start, frames until the end, Shutdown; the exit code.
+    // Start, frames until the end, Shutdown; the exit code. A failed script command also ends the run,
+    // and so does the script's end when headless without --frames.
     int Run();
     // Flushes the store, tears down the scene, the display and SDL. Runs once; the destructor calls it.
     void Shutdown();
@@ -61,7 +63,8 @@ public:
     // Seconds the next frame steps.
     float NextFrameDelta();
 
-    // Plays a script (replacing any running one). False, with one log line per error, when it does not parse.
+    // Plays a script, replacing any running one (held joysticks and half-done taps carry over). False,
+    // with one log line per error, when it does not parse; the running script then goes on.
     bool PlayScript(std::string_view text, std::string_view sourceName = "script");
     InputScript* script() const { return _script.get(); }
 
@@ -82,6 +85,7 @@ public:
 
 private:
     void PumpEvents();
+    bool ScriptEndsRun() const;
     void SetUpScreenSize();
     float MeasureRealDelta();
 
@@ -92,6 +96,7 @@ private:
     std::vector<std::function<void()>> _queuedInput;
     std::vector<std::string> _screenshotQueue;
     bool _started = false;
+    bool _running = false;  // started successfully
     bool _shutDown = false;
     bool _sdl = false;
     bool _quit = false;

@@ -256,6 +256,17 @@ void InputScript::Fail(const ScriptCommand& c, const std::string& what) {
     _pending = nullptr;
 }
 
+void InputScript::ContinueFrom(InputScript& previous) {
+    _joysticks = std::move(previous._joysticks);
+    previous._joysticks.clear();
+    if (previous._pending) {
+        _pending = std::move(previous._pending);
+        previous._pending = nullptr;
+        _wait = Wait::Frames;
+        _resumeFrame = 0;  // the first Tick
+    }
+}
+
 std::optional<Vector2> InputScript::Resolve(const ScriptCommand& c) {
     if (c.object.empty()) return c.point;
     const Locator& find = locator();
@@ -271,11 +282,11 @@ std::optional<Vector2> InputScript::Resolve(const ScriptCommand& c) {
 int InputScript::JoystickFinger(const std::string& name) {
     for (auto& j : _joysticks)
         if (j.name == name) return j.finger;
+    auto taken = [&](int finger) {
+        return std::any_of(_joysticks.begin(), _joysticks.end(), [&](const HeldJoystick& j) { return j.finger == finger; });
+    };
     int finger = kFirstJoystickFinger;
-    for (bool taken = true; taken; ++finger) {
-        taken = std::any_of(_joysticks.begin(), _joysticks.end(), [&](const HeldJoystick& j) { return j.finger == finger; });
-        if (!taken) break;
-    }
+    while (taken(finger)) ++finger;
     return finger;
 }
 

@@ -76,6 +76,11 @@ public:
 
     explicit InputScript(std::vector<ScriptCommand> commands, std::string sourceName = "script");
 
+    // Takes over what a script that is being replaced still holds: its held joysticks (so a later
+    // script can move or release them) and the second half of a tap, key press or hold it had begun,
+    // which then happens at this script's first frame.
+    void ContinueFrom(InputScript& previous);
+
     // Where "screenshot" commands go; the application writes them after the frame is drawn.
     std::function<bool(const std::string& path)> onScreenshot;
     // Called by "quit".

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UI.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -31,6 +32,7 @@ TestHarness::TestHarness() : TestHarness(Options{}) {}
 TestHarness::TestHarness(Options options) : _options(std::move(options)) {
     Engine::Reset();
     Input::Reset();
+    EventSystem::Reset();
     _dataDir = MakeTempDataDir();
     _log = std::make_unique<LogCapture>();
 
@@ -53,6 +55,7 @@ TestHarness::TestHarness(Options options) : _options(std::move(options)) {
 TestHarness::~TestHarness() {
     _app.reset();  // shuts down: flushes and closes the store, resets the engine
     Input::Reset();
+    EventSystem::Reset();
     _log.reset();
     std::error_code ec;
     std::filesystem::remove_all(_dataDir, ec);
@@ -106,6 +109,18 @@ bool TestHarness::RunScript(std::string_view text, int maxFrames) {
     // A screenshot the script asked for is written after its frame; its failure shows in the exit code.
     return !script->failed() && _app->exitCode() == Application::kExitOk;
 }
+
+namespace {
+std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+}  // namespace
+
+bool TestHarness::HoldJoystick(const std::string& name, Vector2 direction) {
+    return RunScript("joystick " + Quoted(name) + " hold " + std::to_string(direction.x) + " " + std::to_string(direction.y) + "\n");
+}
+
+bool TestHarness::ReleaseJoystick(const std::string& name) { return RunScript("joystick " + Quoted(name) + " release\n"); }
+
+bool TestHarness::TapObject(const std::string& name) { return RunScript("tap " + Quoted(name) + "\n"); }
 
 std::string TestHarness::StateText() const {
     std::ostringstream out;

@@ -68,6 +68,12 @@ public:
     void MouseDown(int button, Vector2 point);
     void MouseUp(int button, Vector2 point);
 
+    // Script commands as calls; each returns when its command is done (a hold or tap takes a frame).
+    // The joystick stays held across calls until released.
+    bool HoldJoystick(const std::string& name, Vector2 direction);
+    bool ReleaseJoystick(const std::string& name);
+    bool TapObject(const std::string& name);
+
     // Plays a script to its end (at most `maxFrames` frames). False when it does not parse, a command
     // fails (a screenshot included), or it does not end in time.
     bool RunScript(std::string_view text, int maxFrames = 100000);

@@ -21,8 +21,18 @@ GameMap GameMapJSONBuilder::BuildMap(const LevelSource& load) {
             for (const LevelDoor& door : level->doors) doors = doors | door.direction;
             map.themes[i] = level->theme;
 
-            // A two-place room draws fixed doorways on both of its places, whatever its doors are. Its
-            // second place must lie inside the grid (no tall room on row 0, no wide room on column 11).
+            // A two-place room draws fixed doorways on both of its places, whatever its doors are. A
+            // second place off the grid (a tall room on row 0, a wide one on column 11) would land in
+            // another column's entries or past the arrays: only the room's own place is drawn then.
+            const bool tall = level->SizeType == LevelSizeType::HightA;
+            const bool wide = level->SizeType == LevelSizeType::WideA || level->SizeType == LevelSizeType::WideB;
+            if ((tall && y == 0) || (wide && x == GameData::WorldWidth - 1)) {
+                Debug::LogError("Room " + std::to_string(grid[static_cast<size_t>(x)][static_cast<size_t>(y)]) +
+                                " spans two places but its second place lies off the map; only its own place is drawn");
+                map.transitions[i] =
+                    tall ? Direction::None : (level->SizeType == LevelSizeType::WideA ? Direction::Left : Direction::Down);
+                continue;
+            }
             switch (level->SizeType) {
                 case LevelSizeType::Default:
                     map.transitions[i] = doors;

@@ -453,6 +453,12 @@ private:
             Report(n, room.Has(Type::PuzzleBall) ? "has a puzzle ball but no floor button for it"
                                                  : "has a floor button but no puzzle ball to press it");
         }
+        // A ball rolled into a corner cannot be brought back: the room must keep a door the player can leave by.
+        if (room.Has(Type::PuzzleBall) && !room.doors.empty() &&
+            std::all_of(room.doors.begin(), room.doors.end(),
+                        [](const auto& d) { return d.second.status == DoorStatus::RoomLocked; })) {
+            Report(n, "locks every door until its ball reaches the button; a ball stuck elsewhere would shut the player in");
+        }
         if (room.Count(LogicMachines) > 0 && room.Count(LevelButtons) == 0)
             Report(n, "has a logic machine but no buttons to feed it");
         if (room.Count(LevelButtons) > 0) {

@@ -6,6 +6,8 @@
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/UI.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -158,6 +160,8 @@ TEST_F(ApplicationTest, ExitCodesAndWhenARunEnds) {
         {"unknown scene", [](AppOptions& o) { o.scene = "Atlantis"; }, Application::kExitUsage, 0, "no scene named \"Atlantis\""},
         {"screenshot without a renderer", [&](AppOptions& o) { o.frames = 2; o.screenshot = dir / "x.png"; }, Application::kExitFailed, 2,
          "no renderer is linked"},
+        {"script screenshot without a renderer", [&](AppOptions& o) { o.script = WriteFile("p.txt", "wait 1 frames\nscreenshot a.png\nwait 5 frames\n"); },
+         Application::kExitFailed, 2, "p.txt:2: the screenshot \"a.png\" could not be taken"},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -166,6 +170,7 @@ TEST_F(ApplicationTest, ExitCodesAndWhenARunEnds) {
         c.setup(o);
         Application app(o, NoSdl());
         EXPECT_EQ(app.Run(), c.exitCode) << c.what;
+        EXPECT_FALSE(app.Frame()) << c.what;  // over, whichever way it ended
         if (c.frames >= 0) {
             EXPECT_EQ(app.framesRun(), c.frames) << c.what;
         }
@@ -310,6 +315,47 @@ TEST_F(ApplicationTest, HarnessInputLandsInTheNextFrame) {
     EXPECT_THAT(probe->seen, ::testing::ElementsAre("1 began", "1 right button", "2 held", "3 ended", "4 escape"));
 }
 
+TEST_F(ApplicationTest, HarnessHoldsJoysticksAcrossCallsAndTapsButtons) {
+    TestHarness h;
+    GameObject* canvas = GameObject::Create("Controls");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<RectTransform>();
+    auto rect = [&](const char* name, Vector2 at) {
+        GameObject* go = GameObject::Create(name, canvas->transform());
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchoredPosition = at;
+        rt->sizeDelta = {200, 200};
+        go->AddComponent<Image>();
+        return go;
+    };
+    auto* joystick = rect("Move Joystick", {-500, -200})->AddComponent<Joystick>();
+    auto* shot = rect("ShotJoystick", {500, -200})->AddComponent<Joystick>();
+    int clicks = 0;
+    rect("MapButton", {500, 200})->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+
+    ASSERT_TRUE(h.HoldJoystick("Move Joystick", {0.6f, -0.8f}));
+    const int64_t held = Time::frameCount();
+    h.StepSeconds(0.5f);
+    EXPECT_EQ(Time::frameCount(), held + 30);  // a finished script does not end a harness run
+    EXPECT_TRUE(joystick->isHeld());
+    EXPECT_NEAR(joystick->Horizontal(), 0.6f, 1e-3f);
+    EXPECT_NEAR(joystick->Vertical(), -0.8f, 1e-3f);
+    // A second joystick and a tap at the same time use fingers of their own.
+    ASSERT_TRUE(h.HoldJoystick("ShotJoystick", {-1, 0}));
+    ASSERT_TRUE(h.TapObject("MapButton"));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(joystick->isHeld());
+    EXPECT_NEAR(joystick->Horizontal(), 0.6f, 1e-3f);
+    EXPECT_NEAR(shot->Horizontal(), -1.0f, 1e-3f);
+    ASSERT_TRUE(h.ReleaseJoystick("ShotJoystick"));
+    ASSERT_TRUE(h.ReleaseJoystick("Move Joystick"));
+    h.StepFrame();
+    EXPECT_FALSE(joystick->isHeld());
+    EXPECT_EQ(joystick->Direction(), Vector2(0, 0));
+    EXPECT_FALSE(h.ReleaseJoystick("Move Joystick"));  // not held any more
+    EXPECT_TRUE(h.log().ContainsError("joystick \"Move Joystick\" is not held"));
+}
+
 TEST_F(ApplicationTest, SameSeedAndScriptGiveTheSameState) {
     RunResult a = PlayWander(42, kWalk);
     RunResult b = PlayWander(42, kWalk);
@@ -338,4 +384,11 @@ TEST_F(ApplicationTest, StateHashSeesActivityPositionAndComponents) {
     go->AddComponent<Wanderer>()->SetEnabled(false);
     EXPECT_NE(h.StateHash(), inactive);
     EXPECT_THAT(h.StateText(), ::testing::HasSubstr("thing tag=Untagged layer=0 active=00 pos=2,0,0"));
+}
+
+// The same run in every build type (debug, optimised, sanitised) ends in this state. A change of the
+// random stream, the frame loop, the script timing or the hash's text shows up here first.
+TEST_F(ApplicationTest, PinnedStateHashOfAScriptedRun) {
+    RunResult r = PlayWander(42, kWalk);
+    EXPECT_EQ(r.hash, 2077192017972251166ull) << r.text;
 }

@@ -1,8 +1,10 @@
 // The map builder on small made-up worlds, and the committed map description against the level files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "game/persistence/LevelLoader.h"
 #include "game/tools/GameMapJSONBuilder.h"
@@ -96,6 +98,22 @@ TEST(GameMapJSONBuilderTest, MarkerPlacesStayEmptyUnlessTheirRoomWritesThem) {
     }
     EXPECT_EQ(Bits(map.transitions[Index(2, 7)]), 2);
     EXPECT_EQ(Bits(map.transitions[Index(1, 6)]), 8);
+}
+
+TEST(GameMapJSONBuilderTest, ATwoPlaceRoomAtTheEdgeWritesNothingOutsideItsOwnPlace) {
+    // A tall room on row 0 would write the top of the column to its left, a wide room on column 11
+    // past the end of the arrays.
+    LogCapture log;
+    GameMap map = Build({{86, Level(LevelSizeType::HightA, LevelTheme::Hall, {})},
+                         {96, Level(LevelSizeType::WideA, LevelTheme::Garden, {})},
+                         {1, Level(LevelSizeType::Default, LevelTheme::Storehouse, {Direction::Right})}});
+    EXPECT_EQ(map.transitions.size(), 96u);
+    EXPECT_EQ(Bits(map.transitions[Index(0, 7)]), 2);  // room 1 keeps what it drew
+    EXPECT_EQ(map.themes[Index(0, 7)], LevelTheme::Storehouse);
+    EXPECT_EQ(map.themes[Index(1, 0)], LevelTheme::Hall);
+    EXPECT_EQ(Bits(map.transitions[Index(11, 0)]), 8);
+    EXPECT_EQ(map.themes[Index(11, 0)], LevelTheme::Garden);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
 }
 
 TEST(GameMapJSONBuilderTest, TheTextIsCompactWithTheThreeArraysInOrder) {

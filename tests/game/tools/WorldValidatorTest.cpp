@@ -247,6 +247,7 @@ TEST_F(WorldValidatorTest, EachKindOfBreakageIsNamedWithItsFile) {
          [](Json& l) { Replace(l, 2, 0); },
          "Levels/89.json: locks doors until its enemies are dead, but holds no enemy that can be killed"},
         {{94}, [](Json& l) { Replace(l, 21, 0); }, "Levels/94.json: has a floor button but no puzzle ball to press it"},
+        {{94}, [](Json& l) { SetDoorStatus(l, Left, 2); }, "Levels/94.json: locks every door until its ball reaches the button"},
         {{66}, [](Json& l) { l["hideActiveObjects"] = true; }, "Levels/66.json: hides the logic machine's buttons under hatches"},
         {{86, 79, 27}, [](Json& l) { Replace(l, 29, 0); }, "world: BombShop must be found before the first locked special door"},
         {{8}, [](Json& l) { Replace(l, 135, 0); }, "Levels/104.json: cannot be reached from room 88"},
