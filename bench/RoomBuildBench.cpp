@@ -60,7 +60,8 @@ struct RoomBench {
         fs::remove_all(scratch, ec);
     }
     const Room& Largest() const {
-        return *std::max_element(rooms.begin(), rooms.end(), [](const Room& a, const Room& b) { return a.fileSize < b.fileSize; });
+        return *std::max_element(rooms.begin(), rooms.end(),
+                                 [](const Room& a, const Room& b) { return a.fileSize < b.fileSize; });
     }
 };
 

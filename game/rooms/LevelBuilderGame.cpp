@@ -164,16 +164,16 @@ bool LevelBuilderGame::IsPuzzleCell(LevelObjectType type) {
 bool LevelBuilderGame::IsCellDontNeedFloor(LevelObjectType type) {
     if (IsPuzzleCell(type)) return true;
     int t = static_cast<int>(type);
-    return type == LevelObjectType::FloorHole || type == LevelObjectType::FloorButton || type == LevelObjectType::BridgeHorizontal ||
-           type == LevelObjectType::HiddenTurret || (t >= 94 && t <= 102) || type == LevelObjectType::FloorCube10 ||
-           type == LevelObjectType::FloorCube11 || type == LevelObjectType::ActivatableFloorHidden1 ||
-           type == LevelObjectType::ActivatableFloorHidden2;
+    return type == LevelObjectType::FloorHole || type == LevelObjectType::FloorButton ||
+           type == LevelObjectType::BridgeHorizontal || type == LevelObjectType::HiddenTurret || (t >= 94 && t <= 102) ||
+           type == LevelObjectType::FloorCube10 || type == LevelObjectType::FloorCube11 ||
+           type == LevelObjectType::ActivatableFloorHidden1 || type == LevelObjectType::ActivatableFloorHidden2;
 }
 
 bool LevelBuilderGame::IsHiddenCell(const LevelData& level, LevelObjectType type) {
     if (!level.hideActiveObjects) return false;
-    return type == LevelObjectType::LevelButton1 || type == LevelObjectType::LevelButton2 || type == LevelObjectType::LevelButton3 ||
-           LevelCell::IsChest(type);
+    return type == LevelObjectType::LevelButton1 || type == LevelObjectType::LevelButton2 ||
+           type == LevelObjectType::LevelButton3 || LevelCell::IsChest(type);
 }
 
 std::string LevelBuilderGame::PlateName(int x, int y) {
@@ -256,7 +256,9 @@ void LevelBuilderGame::BuildCells(LevelCellTable& cells, LevelData& level) {
     GameObject* wholeFloor = nullptr;
     if (choice.wholeRoomFloor) {
         // A wide room needs a floor twice as wide as the one-place floor, or half of it would be a pit.
-        wholeFloor = Instantiate(tall ? _floorQuadDoubleHeigh : wide && !_floorQuadDoubleWidth.empty() ? _floorQuadDoubleWidth : _floorQuad);
+        wholeFloor = Instantiate(tall                                     ? _floorQuadDoubleHeigh
+                                 : wide && !_floorQuadDoubleWidth.empty() ? _floorQuadDoubleWidth
+                                                                          : _floorQuad);
         if (wholeFloor) {
             if (auto material = ThemeMaterial(level.theme))
                 for (MeshRenderer* renderer : wholeFloor->GetComponentsInChildren<MeshRenderer>(true))
@@ -286,7 +288,8 @@ void LevelBuilderGame::BuildCells(LevelCellTable& cells, LevelData& level) {
             Vector2Int place{x, y};
 
             if (IsHiddenCell(level, cell.type)) {
-                LevelObjectType hatchType = choice.puzzleRoom ? LevelObjectType::ActivatableFloorPuzzle : LevelObjectType::ActivatableFloor;
+                LevelObjectType hatchType =
+                    choice.puzzleRoom ? LevelObjectType::ActivatableFloorPuzzle : LevelObjectType::ActivatableFloor;
                 const TemplateRef* hatchPrefab = PrefabOf(hatchType);
                 GameObject* hatch = hatchPrefab ? Instantiate(*hatchPrefab) : nullptr;
                 if (hatch) hatch->transform()->SetPosition(CellPlace(place, hatch->transform()->position().y));
@@ -320,7 +323,8 @@ void LevelBuilderGame::BuildCells(LevelCellTable& cells, LevelData& level) {
             }
             CheckAndAddObjectToStaticBatchList(BuildCell(place, cell), *_staticBatchingList);
             if (cell.type == LevelObjectType::PuzzleBall)
-                CheckAndAddObjectToStaticBatchList(BuildCell(place, LevelCell{LevelObjectType::PuzzleFloor, 0}), *_staticBatchingList);
+                CheckAndAddObjectToStaticBatchList(BuildCell(place, LevelCell{LevelObjectType::PuzzleFloor, 0}),
+                                                   *_staticBatchingList);
         }
     }
 }
@@ -375,7 +379,7 @@ void LevelBuilderGame::BuildEverythingElse(LevelData& level) {
                                 SizeTypeName(sizeType) + " room has no door place there; the door is skipped");
             continue;
         }
-        const TemplateRef& prefab = !doors[side]                                 ? _emplyDoorPlace
+        const TemplateRef& prefab = !doors[side]                                ? _emplyDoorPlace
                                     : doors[side]->status == DoorStatus::Hidden ? _hiddenDoor
                                                                                 : _door;
         sideObjects[side] = InstantiateAt(prefab, place.position, place.yaw);
@@ -387,9 +391,11 @@ void LevelBuilderGame::BuildEverythingElse(LevelData& level) {
                                                                         : _levelCornerPrefabDefault;
     GameObject* walls = InstantiateAt(wallsPrefab, Vec3::zero, 0);
     if (walls)
-        if (auto* changer = walls->GetComponentInChildren<RoomWallMaterialChanger>()) changer->SetMaterial(ThemeMaterial(level.theme));
+        if (auto* changer = walls->GetComponentInChildren<RoomWallMaterialChanger>())
+            changer->SetMaterial(ThemeMaterial(level.theme));
     CheckAndAddObjectToStaticBatchList(walls, *_staticBatchingList);
-    for (int side : {SideUp, SideDown, SideRight, SideLeft}) CheckAndAddObjectToStaticBatchList(sideObjects[side], *_staticBatchingList);
+    for (int side : {SideUp, SideDown, SideRight, SideLeft})
+        CheckAndAddObjectToStaticBatchList(sideObjects[side], *_staticBatchingList);
 
     const TemplateRef* lightPrefab = nullptr;
     switch (level.theme) {
@@ -452,7 +458,8 @@ void LevelBuilderGame::BuildEverythingElse(LevelData& level) {
         DoorController* controller = doorControllerOf(side);
         if (!controller) {
             Debug::LogError("Level builder: " + RoomText() + " has a special door towards (" + std::to_string(other.x) + ", " +
-                            std::to_string(other.y) + ") on the " + SideName(side) + " side, where it has no door; the lock is skipped");
+                            std::to_string(other.y) + ") on the " + SideName(side) +
+                            " side, where it has no door; the lock is skipped");
             continue;
         }
         controller->Lock(special.status);

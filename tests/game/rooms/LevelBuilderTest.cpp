@@ -144,8 +144,8 @@ TEST_F(RoomTest, FloorKindAndPlates) {
 TEST_F(RoomTest, HoleAwareTilesStandUnderButtonsNextToHoles) {
     LevelText level;
     for (int i = 0; i < 6; ++i) level.Cell(10, i, 8);  // tiled: six holes
-    level.Cell(2, 3, 5).Cell(1, 3, 8);                  // a button with a hole on its left
-    level.Cell(7, 3, 5).Cell(8, 3, 8);                  // and one with a hole on its right
+    level.Cell(2, 3, 5).Cell(1, 3, 8);                 // a button with a hole on its left
+    level.Cell(7, 3, 5).Cell(8, 3, 8);                 // and one with a hole on its right
     WriteLevel(88, level.Json());
     EnterRoom({3, 0});
     ASSERT_NE(BuildGameScene(), nullptr);
@@ -163,7 +163,8 @@ TEST_F(RoomTest, HoleAwareTilesStandUnderButtonsNextToHoles) {
 
 TEST_F(RoomTest, DoorTemplatePerStatusWithLocksAndDestinations) {
     LevelText level;
-    level.doors = R"([{"direction":1,"status":0},{"direction":2,"status":6},{"direction":4,"status":4},{"direction":1,"status":3}])";
+    level.doors =
+        R"([{"direction":1,"status":0},{"direction":2,"status":6},{"direction":4,"status":4},{"direction":1,"status":3}])";
     WriteLevel(40, level.Json());
     EnterRoom({3, 4});
     ASSERT_NE(BuildGameScene(), nullptr);

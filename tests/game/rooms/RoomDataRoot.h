@@ -1,5 +1,5 @@
 // A scratch data root that sees every real asset, plus stand-ins for the few templates other parts of
-// the game provide (the player, the spawn point, the box, a chest and a logic button) while those are
+// the game provide (the player, the spawn point, the box, a chest, an enemy and a logic button) while those are
 // missing. Shared by the room tests and the room benchmark.
 #pragma once
 
@@ -24,6 +24,8 @@ inline const std::pair<const char*, const char*> kStandIns[] = {
     {"templates/Box.json", R"({"name": "Box", "components": [{"type": "MeshRenderer", "mesh": "Cube"}]})"},
     {"templates/BoxWithHealth.json", R"({"name": "BoxWithHealth", "components": [{"type": "MeshRenderer", "mesh": "Cube"}]})"},
     {"templates/ChestSword.json", R"({"name": "ChestSword", "components": [{"type": "MeshRenderer", "mesh": "Cube"}]})"},
+    {"templates/EnemyMelee.json",
+     R"({"name": "EnemyMelee", "tag": "Enemy", "components": [{"type": "MeshRenderer", "mesh": "Cube"}]})"},
     {"templates/LevelButton1.json", R"({"name": "LevelButton1", "components": [{"type": "MeshRenderer", "mesh": "Cylinder"}]})"},
 };
 

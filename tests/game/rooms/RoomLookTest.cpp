@@ -88,9 +88,10 @@ TEST_F(KitLookTest, KitPiecesAndLocksReadFromTheGameCamera) {
     level.hide = true;
     for (int x = 0; x < 11; ++x) level.Cell(x, 0, 94 + (x < 9 ? x : x == 9 ? 19 : 20));  // FloorCube1..9, 10, 11 along the front
     for (int x = 0; x < 10; ++x) level.Cell(x, 6, 103 + x);                              // the puzzle pieces along the back
-    level.Cell(1, 3, 8).Cell(2, 2, 8).Cell(3, 3, 5).Cell(2, 3, 14);                     // holes round a turret's and a button's tile
+    level.Cell(1, 3, 8).Cell(2, 2, 8).Cell(3, 3, 5).Cell(2, 3, 14);  // holes round a turret's and a button's tile
     level.Cell(5, 2, 1).Cell(6, 2, 56).Cell(7, 2, 40).Cell(8, 2, 55, 90).Cell(9, 2, 54).Cell(5, 4, 41).Cell(7, 4, 11);
-    level.doors = R"([{"direction":1,"status":3},{"direction":2,"status":5},{"direction":4,"status":4},{"direction":8,"status":6}])";
+    level.doors =
+        R"([{"direction":1,"status":3},{"direction":2,"status":5},{"direction":4,"status":4},{"direction":8,"status":6}])";
     WriteLevel(88, level.Json());
     EnterRoom({3, 0});
     ASSERT_NE(BuildGameScene(), nullptr);
