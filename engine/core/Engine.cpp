@@ -67,9 +67,11 @@ struct EngineState {
     uint64_t transformVersion = 1;
 };
 
+// Never destroyed: objects still alive at exit would otherwise be torn down after the services
+// (renderer, physics) whose static registries their destructors talk to.
 EngineState& S() {
-    static EngineState state;
-    return state;
+    static EngineState* state = new EngineState();
+    return *state;
 }
 
 }  // namespace
@@ -238,6 +240,7 @@ bool Component::isActiveAndEnabled() const { return _enabled && _gameObject && _
 
 void Transform::Touch() { _version = ++S().transformVersion; }
 uint64_t Transform::version() const { return _version + (_parent ? _parent->version() : 0); }
+uint64_t Transform::LatestVersion() { return S().transformVersion; }
 
 void Transform::SetLocalPosition(const Vector3& p) {
     _localPosition = p;

@@ -67,6 +67,8 @@ public:
 
     // Increases whenever this transform or a parent moves; systems use it to skip unchanged objects.
     uint64_t version() const;
+    // Increases whenever any transform moves; "has anything moved since" is one comparison.
+    static uint64_t LatestVersion();
 
 private:
     friend class GameObject;

@@ -16,7 +16,8 @@ class Localization {
 public:
     static inline const char* const kDefaultLanguage = "en";
 
-    // The text of the term in the current language; "" when the language has no such term.
+    // The text of the term in the current language; "" when the language has no such term. The
+    // reference lives until the language changes: keep a copy, not the reference.
     static const std::string& Get(std::string_view termKey);
     static bool HasTerm(std::string_view termKey);
 

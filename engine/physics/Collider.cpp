@@ -8,18 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-// Bounds -----------------------------------------------------------------------------------------------
-
-bool Bounds::Contains(const Vector3& p) const {
-    Vector3 lo = min(), hi = max();
-    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
-}
-
-bool Bounds::Intersects(const Bounds& o) const {
-    Vector3 a0 = min(), a1 = max(), b0 = o.min(), b1 = o.max();
-    return a0.x <= b1.x && a1.x >= b0.x && a0.y <= b1.y && a1.y >= b0.y && a0.z <= b1.z && a1.z >= b0.z;
-}
-
 // Geometry ---------------------------------------------------------------------------------------------
 
 namespace {
@@ -69,6 +57,11 @@ Bounds ColliderGeometry::bounds() const {
 }
 
 // Collider ---------------------------------------------------------------------------------------------
+
+void Collider::Changed() {
+    ++_revision;
+    physics_detail::ComponentChanged();
+}
 
 void Collider::SetIsTrigger(bool value) {
     if (_isTrigger == value) return;

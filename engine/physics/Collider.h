@@ -14,17 +14,6 @@
 class Rigidbody;
 
 // An axis-aligned box in world space.
-struct Bounds {
-    Vector3 center{0, 0, 0};
-    Vector3 extents{0, 0, 0};  // half the size
-
-    Vector3 min() const { return center - extents; }
-    Vector3 max() const { return center + extents; }
-    Vector3 size() const { return extents * 2.0f; }
-    bool Contains(const Vector3& p) const;
-    bool Intersects(const Bounds& other) const;
-};
-
 // A collider's shape in world space after scale: what queries and the physics world both use.
 struct ColliderGeometry {
     enum class Kind { Box, Sphere, Capsule };
@@ -72,7 +61,7 @@ public:
 protected:
     // Kind and sizes for the given (absolute) lossy scale; centre and rotation are filled in by the caller.
     virtual void ScaledShape(const Vector3& scale, ColliderGeometry& out) const = 0;
-    void Changed() { ++_revision; }
+    void Changed();
 
 private:
     friend class PhysicsWorld;

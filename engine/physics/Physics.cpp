@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/detail/PhysicsInternal.h"
+#include "engine/scene/ComponentRegistry.h"
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -136,6 +138,7 @@ struct ColliderRec {
     uint64_t version = 0;
     uint32_t revision = 0;
     uint64_t ownerEpoch = 0;
+    uint64_t movedAt = 0;  // trigger detection count when its Bullet pose or shape last changed
 };
 
 struct BodyRec {
@@ -157,21 +160,35 @@ struct BodyRec {
     btVector3 pinnedOrigin{0, 0, 0};
     bool movedByCode = false;  // a kinematic MovePosition/MoveRotation this step
     btTransform moveTarget = btTransform::getIdentity();
+    uint64_t movedAt = 0;  // as for colliders; dynamic bodies also count as moved while awake
+    bool activeBeforeStep = false;
 };
 
 using PairKey = std::pair<uint64_t, uint64_t>;
 
-struct TriggerPair {
+struct PairSides {
     ColliderRec* a;
     ColliderRec* b;
 };
 
+struct TriggerPair {
+    ColliderRec* a;
+    ColliderRec* b;
+    // The objects of each side that heard the enter (the collider's own, its body's). Exactly these
+    // hear the exit, so a collider that changes bodies in between leaves nobody counting forever.
+    std::vector<Ref<GameObject>> heard[2];
+};
+
 struct Event {
-    enum class Kind { TriggerEnter, TriggerExit, CollisionEnter };
+    // BodyEnter: an overlap goes on but one side's collider now belongs to another body, whose object
+    // hears the enter late.
+    enum class Kind { TriggerEnter, BodyEnter, TriggerExit, CollisionEnter };
     Kind kind = Kind::TriggerEnter;
     PairKey key;
     Ref<Collider> a, b;
-    bool removal = false;  // an exit because one side left the world; only the other side hears it
+    int side = 0;                           // BodyEnter
+    std::vector<Ref<GameObject>> exitTo[2];  // TriggerExit: who hears it on each side
+    bool removal = false;  // after a collider or body left: nothing that is being destroyed hears it
     bool started = false;
     bool cancelled = false;
     Collision forA, forB;
@@ -218,6 +235,8 @@ public:
         _colliders.clear();
         _bodies.clear();
         _graveyard.clear();
+        _reuseValid = false;
+        _sceneDirty = true;
         GravityValue() = kDefaultGravity;
     }
 
@@ -251,6 +270,7 @@ public:
         rec->id = _nextId++;
         c._record = rec.get();
         _colliders.emplace(rec->id, std::move(rec));
+        _sceneDirty = true;
     }
 
     void Unregister(Collider& c) {
@@ -260,6 +280,7 @@ public:
         Detach(*rec);
         c._record = nullptr;
         _colliders.erase(rec->id);
+        _sceneDirty = true;
         FlushIfIdle();
     }
 
@@ -272,6 +293,7 @@ public:
         r._record = rec.get();
         _bodies.emplace(rec->id, std::move(rec));
         ++_epoch;
+        _sceneDirty = true;
     }
 
     void Unregister(Rigidbody& r) {
@@ -283,17 +305,19 @@ public:
             r._angularVelocity = G(rec->body->getAngularVelocity());
             if (rec->inWorld) _world->removeRigidBody(rec->body.get());
         }
-        for (ColliderRec* c : rec->solids) {
-            c->owner = nullptr;
-            c->placed = false;
-        }
-        for (ColliderRec* c : rec->triggers) {
-            c->owner = nullptr;
-            c->placed = false;
-        }
+        // Its colliders stay and become static (or join a body further up) at the next sync; the body's
+        // object stops hearing about their overlaps now.
+        for (auto* list : {&rec->solids, &rec->triggers})
+            for (ColliderRec* c : *list) {
+                c->owner = nullptr;
+                c->placed = false;
+                ReconcileBodyListeners(c);
+            }
         r._record = nullptr;
         _bodies.erase(rec->id);
         ++_epoch;
+        _sceneDirty = true;
+        FlushIfIdle();
     }
 
     static BodyRec* BodyOf(const Rigidbody* rb) { return rb ? static_cast<BodyRec*>(rb->_record) : nullptr; }
@@ -356,6 +380,7 @@ public:
         // Not active: the step then leaves its bounding box alone until we move it.
         rec.object->forceActivationState(ISLAND_SLEEPING);
         rec.objectInWorld = true;
+        rec.movedAt = _detections;
     }
 
     void InsertById(std::vector<ColliderRec*>& list, ColliderRec* rec) {
@@ -377,6 +402,7 @@ public:
         if (!moved && rec.placed && owner == rec.owner && trigger == rec.trigger && c->revision() == rec.revision) return;
 
         ColliderGeometry g = c->geometry();
+        BodyRec* const previousOwner = rec.owner;
         if (rec.placed && (owner != rec.owner || trigger != rec.trigger)) Detach(rec);
         const bool reshape = !rec.shape || !SameDims(g, rec.geom);
         const bool wasPlaced = rec.placed;
@@ -390,6 +416,7 @@ public:
         rec.trigger = trigger;
         rec.version = version;
         rec.revision = c->revision();
+        if (previousOwner != owner) ReconcileBodyListeners(&rec);
 
         const bool ownObject = trigger || !owner;
         if (!rec.placed) {
@@ -408,6 +435,7 @@ public:
             rec.object->setWorldTransform(pose);
             rec.object->setInterpolationWorldTransform(pose);
             _world->updateSingleAabb(rec.object.get());
+            rec.movedAt = _detections;
             if (!trigger && wasPlaced && moved) WakeAround(*rec.object);
         } else {
             btTransform local = Frame(*owner).inverse() * Pose(g.center, g.rotation);
@@ -526,6 +554,7 @@ public:
         }
         b.inWorld = true;
         b.kinematic = kinematic;
+        b.movedAt = _detections;
         b.structureDirty = false;
         b.revision = rb->revision();
         b.version = rb->transform()->version();
@@ -545,14 +574,21 @@ public:
         if (!b.kinematic) b.body->activate(true);
         _world->updateSingleAabb(b.body.get());
         b.version = version;
+        b.movedAt = _detections;
     }
 
     void SyncScene() {
         if (!_world) return;
+        // Nothing registered, changed or moved since the last look: queries in a row cost nothing.
+        if (!_sceneDirty && Transform::LatestVersion() == _syncedAt) return;
         for (auto& [id, rec] : _colliders) SyncCollider(*rec);
         for (auto& [id, rec] : _bodies) SyncBody(*rec);
         _graveyard.clear();
+        _sceneDirty = false;
+        _syncedAt = Transform::LatestVersion();
     }
+
+    void MarkDirty() { _sceneDirty = true; }
 
     void ApplyPendingMotion(BodyRec& b) {
         Rigidbody* rb = b.rb;
@@ -603,6 +639,7 @@ public:
                 body->activate(true);
             }
             _world->updateSingleAabb(body);
+            b.movedAt = _detections;
         }
         if (rb->_sleepRequest != 0 && !b.kinematic) {
             if (rb->_sleepRequest > 0) {
@@ -614,6 +651,7 @@ public:
             }
         }
         rb->_sleepRequest = 0;
+        b.activeBeforeStep = body->isActive();
         b.pinnedOrigin = body->getWorldTransform().getOrigin();
         b.preVelocity = body->getLinearVelocity();
     }
@@ -627,7 +665,9 @@ public:
             b.movedByCode = false;
             t->SetPositionAndRotation(G(b.moveTarget.getOrigin()), G(b.moveTarget.getRotation()));
         } else {
-            if (!body->isActive()) return;
+            // A body that fell asleep in this step still moved in it.
+            if (!body->isActive() && !b.activeBeforeStep) return;
+            b.movedAt = _detections;
             const btVector3 linear = LinearFactor(b.rb->constraints());
             if (linear.x() == 0 || linear.y() == 0 || linear.z() == 0) {
                 // Solver corrections can still nudge a frozen axis; hold it exactly.
@@ -652,6 +692,7 @@ public:
             s->object->setInterpolationWorldTransform(pose);
             _world->updateSingleAabb(s->object.get());
             s->version = s->collider->transform()->version();
+            s->movedAt = _detections;
         }
     }
 
@@ -683,20 +724,34 @@ public:
 
     void DetectTriggers() {
         struct Probe : btCollisionWorld::ContactResultCallback {
+            PhysicsWorld* world;
             ColliderRec* trigger;
-            std::map<PairKey, TriggerPair>* found;
+            bool triggerStill;  // neither moved nor reshaped since the last detection
+            std::map<PairKey, PairSides>* found;
             bool needsCollision(btBroadphaseProxy* proxy) const override {
                 auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
                 if (obj == trigger->object.get()) return false;
                 if (obj->getUserIndex() == kUserBody) {
                     auto* b = static_cast<const BodyRec*>(obj->getUserPointer());
-                    return b != trigger->owner && !b->solids.empty();
+                    if (b == trigger->owner || b->solids.empty()) return false;
+                    // Nothing moved on either side: last step's answer holds (resting bodies in a
+                    // trigger would otherwise cost a penetration test every step).
+                    if (triggerStill && world->Still(*b)) {
+                        for (ColliderRec* s : b->solids) world->KeepOverlap(trigger, s, *found);
+                        return false;
+                    }
+                    return true;
                 }
                 if (obj->getUserIndex() != kUserCollider) return false;
-                auto* other = static_cast<const ColliderRec*>(obj->getUserPointer());
+                auto* other = static_cast<ColliderRec*>(obj->getUserPointer());
                 if (other->owner && other->owner == trigger->owner) return false;
                 // The pair counts only when one of the two belongs to a body.
-                return trigger->owner || other->owner;
+                if (!trigger->owner && !other->owner) return false;
+                if (triggerStill && world->Still(*other)) {
+                    world->KeepOverlap(trigger, other, *found);
+                    return false;
+                }
+                return true;
             }
             btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                                      const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -706,41 +761,109 @@ public:
                 ColliderRec* other = ColliderOf(obj, firstIsTrigger ? index1 : index0);
                 if (!other || other == trigger) return 0;
                 auto key = KeyOf(trigger, other);
-                if (!found->count(key)) found->emplace(key, trigger->id < other->id ? TriggerPair{trigger, other} : TriggerPair{other, trigger});
+                if (!found->count(key)) found->emplace(key, trigger->id < other->id ? PairSides{trigger, other} : PairSides{other, trigger});
                 return 0;
             }
         };
-        std::map<PairKey, TriggerPair> found;
+        ++_detections;
+        _reuseValid = _reuseValid && _epoch == _epochAtDetection;
+        _epochAtDetection = _epoch;
+        std::map<PairKey, PairSides> found;
         for (auto& [id, rec] : _colliders) {
             if (!rec->placed || !rec->trigger || !rec->objectInWorld) continue;
             Probe probe;
+            probe.world = this;
             probe.trigger = rec.get();
+            probe.triggerStill = Still(*rec);
             probe.found = &found;
             _world->contactTest(rec->object.get(), probe);
         }
+        _reuseValid = true;
         for (auto it = _overlaps.begin(); it != _overlaps.end();) {
             if (found.count(it->first)) {
                 ++it;
                 continue;
             }
-            QueueTrigger(Event::Kind::TriggerExit, it->first, it->second, false);
+            QueueExit(it->first, it->second, false);
             it = _overlaps.erase(it);
         }
         for (auto& [key, pair] : found) {
             if (_overlaps.count(key)) continue;
-            _overlaps.emplace(key, pair);
-            QueueTrigger(Event::Kind::TriggerEnter, key, pair, false);
+            TriggerPair entry;
+            entry.a = pair.a;
+            entry.b = pair.b;
+            _overlaps.emplace(key, std::move(entry));
+            Event e;
+            e.kind = Event::Kind::TriggerEnter;
+            e.key = key;
+            e.a.Reset(pair.a->collider);
+            e.b.Reset(pair.b->collider);
+            _events.push_back(std::move(e));
         }
     }
 
-    void QueueTrigger(Event::Kind kind, const PairKey& key, const TriggerPair& pair, bool removal) {
+    // Unchanged since the detection before this one, so an earlier answer about it still holds.
+    bool Still(const ColliderRec& rec) const { return _reuseValid && rec.movedAt + 1 < _detections; }
+    bool Still(const BodyRec& b) const {
+        return _reuseValid && b.movedAt + 1 < _detections && (b.kinematic || !b.body->isActive());
+    }
+    void KeepOverlap(ColliderRec* trigger, ColliderRec* other, std::map<PairKey, PairSides>& found) const {
+        auto key = KeyOf(trigger, other);
+        if (auto it = _overlaps.find(key); it != _overlaps.end()) found.emplace(key, PairSides{it->second.a, it->second.b});
+    }
+
+    // The pair ends for everyone who heard its enter.
+    void QueueExit(const PairKey& key, const TriggerPair& pair, bool removal) {
         Event e;
-        e.kind = kind;
+        e.kind = Event::Kind::TriggerExit;
         e.key = key;
         e.a.Reset(pair.a->collider);
         e.b.Reset(pair.b->collider);
+        e.exitTo[0] = pair.heard[0];
+        e.exitTo[1] = pair.heard[1];
         e.removal = removal;
         _events.push_back(std::move(e));
+    }
+
+    // A collider now belongs to another body (or to none): the old body's object hears the exits of the
+    // collider's overlaps, the new one hears their enters.
+    void ReconcileBodyListeners(ColliderRec* rec) {
+        GameObject* own = rec->collider->gameObject();
+        GameObject* body = rec->owner ? rec->owner->rb->gameObject() : nullptr;
+        for (auto& [key, pair] : _overlaps) {
+            const int side = pair.a == rec ? 0 : pair.b == rec ? 1 : -1;
+            if (side < 0) continue;
+            auto& heard = pair.heard[side];
+            Event exit;
+            for (auto it = heard.begin(); it != heard.end();) {
+                GameObject* h = it->get();
+                if (h && (h == own || h == body)) {
+                    ++it;
+                    continue;
+                }
+                if (h) exit.exitTo[side].push_back(*it);
+                it = heard.erase(it);
+            }
+            if (!exit.exitTo[side].empty()) {
+                exit.kind = Event::Kind::TriggerExit;
+                exit.key = key;
+                exit.a.Reset(pair.a->collider);
+                exit.b.Reset(pair.b->collider);
+                exit.removal = true;
+                _events.push_back(std::move(exit));
+            }
+            bool bodyHeard = false;
+            for (auto& h : heard) bodyHeard = bodyHeard || (body && h.get() == body);
+            if (body && body != own && !bodyHeard) {
+                Event enter;
+                enter.kind = Event::Kind::BodyEnter;
+                enter.key = key;
+                enter.a.Reset(pair.a->collider);
+                enter.b.Reset(pair.b->collider);
+                enter.side = side;
+                _events.push_back(std::move(enter));
+            }
+        }
     }
 
     static Rigidbody* BodyComponent(const ColliderRec* rec) { return rec->owner ? rec->owner->rb : nullptr; }
@@ -749,64 +872,84 @@ public:
     }
 
     void DetectCollisions() {
-        struct Contact {
-            ColliderRec* a;
-            ColliderRec* b;
-            std::vector<ContactPoint> points;  // seen from a
+        // First only which collider pairs touch (most of them rest and touched last step already);
+        // contact points are gathered for the new pairs alone.
+        struct Touch {
+            PairKey key;
+            int manifold;
         };
-        std::map<PairKey, Contact> now;
+        std::vector<Touch> touches;
         const int manifolds = _dispatcher->getNumManifolds();
+        auto dynamicBody = [](const btCollisionObject* o) { return o->getUserIndex() == kUserBody && !o->isStaticOrKinematicObject(); };
         for (int i = 0; i < manifolds; ++i) {
             btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
             const btCollisionObject* o0 = m->getBody0();
             const btCollisionObject* o1 = m->getBody1();
-            auto dynamicBody = [](const btCollisionObject* o) { return o->getUserIndex() == kUserBody && !o->isStaticOrKinematicObject(); };
             if (!dynamicBody(o0) && !dynamicBody(o1)) continue;
+            const size_t first = touches.size();
             for (int j = 0; j < m->getNumContacts(); ++j) {
                 const btManifoldPoint& pt = m->getContactPoint(j);
                 if (pt.getDistance() >= kContactSlop) continue;
                 ColliderRec* c0 = ColliderOf(o0, pt.m_index0);
                 ColliderRec* c1 = ColliderOf(o1, pt.m_index1);
                 if (!c0 || !c1 || c0 == c1 || c0->trigger || c1->trigger) continue;
-                auto key = KeyOf(c0, c1);
-                auto it = now.find(key);
-                if (it == now.end()) {
-                    Contact contact;
-                    contact.a = c0->id < c1->id ? c0 : c1;
-                    contact.b = c0->id < c1->id ? c1 : c0;
-                    it = now.emplace(key, std::move(contact)).first;
-                }
-                // Bullet's normal points from body 1 towards body 0.
-                const bool zeroIsA = it->second.a == c0;
-                ContactPoint cp;
-                cp.point = G((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-                cp.normal = G(zeroIsA ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB);
-                cp.separation = pt.getDistance();
-                cp.thisCollider = it->second.a->collider;
-                cp.otherCollider = it->second.b->collider;
-                it->second.points.push_back(cp);
+                PairKey key = KeyOf(c0, c1);
+                bool seen = false;
+                for (size_t k = first; k < touches.size() && !seen; ++k) seen = touches[k].key == key;
+                if (!seen) touches.push_back({key, i});
             }
         }
-        std::set<PairKey> touching;
-        for (auto& [key, contact] : now) {
-            touching.insert(key);
-            if (_touching.count(key)) continue;
+        std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
+            return x.key < y.key || (x.key == y.key && x.manifold < y.manifold);
+        });
+        std::vector<PairKey> touching;
+        touching.reserve(touches.size());
+        for (size_t t = 0; t < touches.size(); ++t) {
+            const PairKey key = touches[t].key;
+            if (!touching.empty() && touching.back() == key) continue;
+            touching.push_back(key);
+            if (std::binary_search(_touching.begin(), _touching.end(), key)) continue;
+            ColliderRec* a = nullptr;
+            ColliderRec* b = nullptr;
+            std::vector<ContactPoint> points;  // seen from a
+            for (size_t u = t; u < touches.size() && touches[u].key == key; ++u) {
+                btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(touches[u].manifold);
+                for (int j = 0; j < m->getNumContacts(); ++j) {
+                    const btManifoldPoint& pt = m->getContactPoint(j);
+                    if (pt.getDistance() >= kContactSlop) continue;
+                    ColliderRec* c0 = ColliderOf(m->getBody0(), pt.m_index0);
+                    ColliderRec* c1 = ColliderOf(m->getBody1(), pt.m_index1);
+                    if (!c0 || !c1 || KeyOf(c0, c1) != key) continue;
+                    const bool zeroIsA = c0->id < c1->id;
+                    a = zeroIsA ? c0 : c1;
+                    b = zeroIsA ? c1 : c0;
+                    // Bullet's normal points from body 1 towards body 0.
+                    ContactPoint cp;
+                    cp.point = G((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+                    cp.normal = G(zeroIsA ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB);
+                    cp.separation = pt.getDistance();
+                    cp.thisCollider = a->collider;
+                    cp.otherCollider = b->collider;
+                    points.push_back(cp);
+                }
+            }
+            if (!a || !b) continue;
             Event e;
             e.kind = Event::Kind::CollisionEnter;
             e.key = key;
-            e.a.Reset(contact.a->collider);
-            e.b.Reset(contact.b->collider);
-            const Vector3 va = PreVelocity(contact.a), vb = PreVelocity(contact.b);
-            e.forA.collider = contact.b->collider;
-            e.forA.gameObject = contact.b->collider->gameObject();
-            e.forA.rigidbody = BodyComponent(contact.b);
+            e.a.Reset(a->collider);
+            e.b.Reset(b->collider);
+            const Vector3 va = PreVelocity(a), vb = PreVelocity(b);
+            e.forA.collider = b->collider;
+            e.forA.gameObject = b->collider->gameObject();
+            e.forA.rigidbody = BodyComponent(b);
             e.forA.relativeVelocity = vb - va;
-            e.forA.contacts = contact.points;
-            e.forB.collider = contact.a->collider;
-            e.forB.gameObject = contact.a->collider->gameObject();
-            e.forB.rigidbody = BodyComponent(contact.a);
+            e.forB.collider = a->collider;
+            e.forB.gameObject = a->collider->gameObject();
+            e.forB.rigidbody = BodyComponent(a);
             e.forB.relativeVelocity = va - vb;
-            for (ContactPoint cp : contact.points) {
+            for (ContactPoint cp : points) {
+                e.forA.contacts.push_back(cp);
                 cp.normal = -cp.normal;
                 std::swap(cp.thisCollider, cp.otherCollider);
                 e.forB.contacts.push_back(cp);
@@ -816,73 +959,100 @@ public:
         _touching = std::move(touching);
     }
 
-    // A collider leaves: its trigger pairs end. The other side hears the exit (unless it never heard
-    // the enter); the leaving side hears nothing more.
+    // A collider leaves: its trigger pairs end for whoever heard their enters, but the leaving collider's
+    // own object hears nothing more. Enters not yet sent are dropped instead.
     void RemovePairsOf(ColliderRec* rec) {
         for (auto it = _overlaps.begin(); it != _overlaps.end();) {
             if (it->second.a != rec && it->second.b != rec) {
                 ++it;
                 continue;
             }
-            bool enterPending = false;
             for (auto& e : _events)
-                if (e.kind == Event::Kind::TriggerEnter && e.key == it->first && !e.started && !e.cancelled) {
+                if ((e.kind == Event::Kind::TriggerEnter || e.kind == Event::Kind::BodyEnter) && e.key == it->first && !e.started)
                     e.cancelled = true;
-                    enterPending = true;
-                }
-            if (!enterPending) QueueTrigger(Event::Kind::TriggerExit, it->first, it->second, true);
+            if (!it->second.heard[0].empty() || !it->second.heard[1].empty()) QueueExit(it->first, it->second, true);
             it = _overlaps.erase(it);
         }
-        for (auto it = _touching.begin(); it != _touching.end();)
-            it = (it->first == rec->id || it->second == rec->id) ? _touching.erase(it) : std::next(it);
+        std::erase_if(_touching, [rec](const PairKey& k) { return k.first == rec->id || k.second == rec->id; });
     }
 
     void FlushIfIdle() {
         if (!_dispatching) Dispatch();
     }
 
-    // Callbacks for one side: the collider's object and, if the collider belongs to a body on another
-    // object, the body's object too.
-    template <class Fn>
-    static void Deliver(Collider& receiver, Fn&& call) {
-        std::vector<GameObject*> targets{receiver.gameObject()};
-        if (ColliderRec* rec = RecOf(&receiver); rec && rec->owner && rec->owner->rb->gameObject() != receiver.gameObject())
-            targets.push_back(rec->owner->rb->gameObject());
-        std::vector<Ref<GameObject>> alive(targets.begin(), targets.end());
-        for (auto& target : alive) {
-            GameObject* go = target.get();
-            if (!go) continue;
-            std::vector<Ref<Component>> components;
-            for (auto& component : go->components()) components.emplace_back(component.get());
-            for (auto& ref : components)
-                if (Component* component = ref.get()) call(*component);
+    static void Deliver(GameObject* target, const std::function<void(Component&)>& call) {
+        Ref<GameObject> alive(target);
+        if (!alive) return;
+        std::vector<Ref<Component>> components;
+        for (auto& component : target->components()) components.emplace_back(component.get());
+        for (auto& ref : components) {
+            if (!alive) return;
+            if (Component* component = ref.get()) call(*component);
         }
     }
 
     static bool Registered(const Ref<Collider>& c) { return c && c->_record; }
 
+    // The object of the body a collider belongs to now, when that is another object than its own.
+    static GameObject* BodyObjectOf(const Collider& c) {
+        ColliderRec* rec = RecOf(&c);
+        if (!rec || !rec->owner) return nullptr;
+        GameObject* go = rec->owner->rb->gameObject();
+        return go == c.gameObject() ? nullptr : go;
+    }
+
+    // Callbacks for one side go to the collider's object and, when the collider belongs to a body on
+    // another object, to the body's object too. An enter reaches each of them once, while the pair still
+    // stands; an exit reaches those that heard the enter and are still there (the leaving collider's own
+    // object is not; after a removal, objects being destroyed are not).
     void DispatchOne(size_t index) {
         Event e = _events[index];  // the list may grow while callbacks run
-        // One side hears the event when it is still in the world; for an exit caused by the other side
-        // leaving, not if the hearer is being destroyed too.
-        auto hears = [&](const Ref<Collider>& self, const Ref<Collider>& other) {
-            if (!Registered(self) || !other) return false;
-            if (e.removal) return !self->gameObject()->IsDestroyPending() && !Registered(other);
-            if (e.kind == Event::Kind::TriggerExit) return true;
-            return Registered(other);
+        auto enter = [&](int side, bool bodyOnly) {
+            const Ref<Collider>& self = side == 0 ? e.a : e.b;
+            const Ref<Collider>& other = side == 0 ? e.b : e.a;
+            if (!Registered(self) || !Registered(other)) return;
+            std::vector<Ref<GameObject>> receivers;
+            if (!bodyOnly) receivers.emplace_back(self->gameObject());
+            if (GameObject* body = BodyObjectOf(*self)) receivers.emplace_back(body);
+            for (auto& r : receivers) {
+                auto pair = _overlaps.find(e.key);
+                if (pair == _overlaps.end() || !r || !Registered(self) || !Registered(other)) return;
+                auto& heard = pair->second.heard[side];
+                if (std::find(heard.begin(), heard.end(), r) != heard.end()) continue;
+                heard.push_back(r);
+                Deliver(r.get(), [&](Component& c) { if (other) c.OnTriggerEnter(*other); });
+            }
+        };
+        auto exit = [&](int side) {
+            const Ref<Collider>& self = side == 0 ? e.a : e.b;
+            const Ref<Collider>& other = side == 0 ? e.b : e.a;
+            for (auto& r : e.exitTo[side]) {
+                GameObject* go = r.get();
+                if (!go || !self || !other || !go->activeInHierarchy()) continue;
+                if (go == self->gameObject() && !Registered(self)) continue;
+                if (e.removal && go->IsDestroyPending()) continue;
+                Deliver(go, [&](Component& c) { if (other) c.OnTriggerExit(*other); });
+            }
+        };
+        auto collision = [&](const Ref<Collider>& self, const Ref<Collider>& other, const Collision& data) {
+            if (!Registered(self) || !Registered(other)) return;
+            Ref<GameObject> body(BodyObjectOf(*self));
+            Deliver(self->gameObject(), [&](Component& c) { c.OnCollisionEnter(data); });
+            if (body) Deliver(body.get(), [&](Component& c) { c.OnCollisionEnter(data); });
         };
         switch (e.kind) {
             case Event::Kind::TriggerEnter:
-                if (hears(e.a, e.b)) Deliver(*e.a, [&](Component& c) { if (e.b) c.OnTriggerEnter(*e.b); });
-                if (hears(e.b, e.a)) Deliver(*e.b, [&](Component& c) { if (e.a) c.OnTriggerEnter(*e.a); });
+                enter(0, false);
+                enter(1, false);
                 break;
+            case Event::Kind::BodyEnter: enter(e.side, true); break;
             case Event::Kind::TriggerExit:
-                if (hears(e.a, e.b)) Deliver(*e.a, [&](Component& c) { if (e.b) c.OnTriggerExit(*e.b); });
-                if (hears(e.b, e.a)) Deliver(*e.b, [&](Component& c) { if (e.a) c.OnTriggerExit(*e.a); });
+                exit(0);
+                exit(1);
                 break;
             case Event::Kind::CollisionEnter:
-                if (hears(e.a, e.b)) Deliver(*e.a, [&](Component& c) { c.OnCollisionEnter(e.forA); });
-                if (hears(e.b, e.a)) Deliver(*e.b, [&](Component& c) { c.OnCollisionEnter(e.forB); });
+                collision(e.a, e.b, e.forA);
+                collision(e.b, e.a, e.forB);
                 break;
         }
     }
@@ -1029,9 +1199,14 @@ private:
     std::vector<std::unique_ptr<btCollisionShape>> _graveyard;
     uint64_t _nextId = 1;
     uint64_t _epoch = 1;
+    uint64_t _detections = 1;
+    uint64_t _epochAtDetection = 0;
+    bool _reuseValid = false;  // false until one full detection ran with the current bodies
+    bool _sceneDirty = true;
+    uint64_t _syncedAt = 0;
 
     std::map<PairKey, TriggerPair> _overlaps;
-    std::set<PairKey> _touching;
+    std::vector<PairKey> _touching;  // sorted
     std::vector<Event> _events;
     bool _dispatching = false;
 };
@@ -1041,6 +1216,9 @@ private:
 void physics_detail::RegisterCollider(Collider& collider) { PhysicsWorld::Get().Register(collider); }
 void physics_detail::UnregisterCollider(Collider& collider) {
     if (auto* world = PhysicsWorld::Existing()) world->Unregister(collider);
+}
+void physics_detail::ComponentChanged() {
+    if (auto* world = PhysicsWorld::Existing()) world->MarkDirty();
 }
 
 // Collider ---------------------------------------------------------------------------------------------
@@ -1056,6 +1234,11 @@ Transform* Collision::transform() const {
 }
 
 // Rigidbody --------------------------------------------------------------------------------------------
+
+void Rigidbody::Changed() {
+    ++_revision;
+    physics_detail::ComponentChanged();
+}
 
 void Rigidbody::OnEnable() { PhysicsWorld::Get().Register(*this); }
 void Rigidbody::OnDisable() {
@@ -1210,7 +1393,17 @@ void Rigidbody::VisitFields(FieldVisitor& v) {
 
 // Physics ----------------------------------------------------------------------------------------------
 
-void Physics::Initialize() { PhysicsWorld::Get().EnsureWorld(); }
+void RegisterPhysicsComponents() {
+    ComponentRegistry::Register<Rigidbody>();
+    ComponentRegistry::Register<BoxCollider>();
+    ComponentRegistry::Register<SphereCollider>();
+    ComponentRegistry::Register<CapsuleCollider>();
+}
+
+void Physics::Initialize() {
+    RegisterPhysicsComponents();
+    PhysicsWorld::Get().EnsureWorld();
+}
 
 Vector3 Physics::gravity() { return GravityValue(); }
 

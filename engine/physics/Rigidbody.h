@@ -97,7 +97,7 @@ public:
 
 private:
     friend class PhysicsWorld;
-    void Changed() { ++_revision; }
+    void Changed();
 
     float _mass = 1;
     float _drag = 0;

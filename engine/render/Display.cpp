@@ -1,14 +1,14 @@
 #include "engine/render/Display.h"
 
-#include "engine/core/Log.h"
-#include "engine/input/Input.h"
-#include "engine/render/GlInternal.h"
-
 #include <SDL.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/GlInternal.h"
 
 namespace {
 struct DisplayState {
@@ -21,7 +21,12 @@ struct DisplayState {
     Vector2Int drawableSize{0, 0};  // pixels
     PixelRect viewRect;
     Vector2Int viewSize{0, 0};
+    // The view: `framebuffer` holds the finished picture. With multisampling the scene is drawn into
+    // `drawFramebuffer` (multisampled) and resolved into `framebuffer` when the picture is read.
     GLuint framebuffer = 0, colorBuffer = 0, depthBuffer = 0;
+    GLuint drawFramebuffer = 0, drawColorBuffer = 0;
+    int samples = 0;           // in use
+    int requestedSamples = 0;  // asked for
     Vector2Int targetSize{0, 0};
     uint32_t generation = 0;
 };
@@ -33,9 +38,12 @@ DisplayState& D() {
 void DeleteTarget() {
     auto& d = D();
     if (d.framebuffer) glDeleteFramebuffers(1, &d.framebuffer);
+    if (d.drawFramebuffer) glDeleteFramebuffers(1, &d.drawFramebuffer);
     if (d.colorBuffer) glDeleteRenderbuffers(1, &d.colorBuffer);
+    if (d.drawColorBuffer) glDeleteRenderbuffers(1, &d.drawColorBuffer);
     if (d.depthBuffer) glDeleteRenderbuffers(1, &d.depthBuffer);
-    d.framebuffer = d.colorBuffer = d.depthBuffer = 0;
+    d.framebuffer = d.colorBuffer = d.depthBuffer = d.drawFramebuffer = d.drawColorBuffer = 0;
+    d.samples = 0;
     d.targetSize = {0, 0};
 }
 
@@ -43,27 +51,59 @@ bool MakeTarget(Vector2Int size) {
     auto& d = D();
     DeleteTarget();
     size = glm::max(size, Vector2Int(1, 1));
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    int samples = std::min(d.requestedSamples, int(maxSamples));
+    if (samples < 2) samples = 0;
+
     glGenRenderbuffers(1, &d.colorBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, d.colorBuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
     glGenRenderbuffers(1, &d.depthBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, d.depthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
     glGenFramebuffers(1, &d.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.colorBuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d.depthBuffer);
+    if (samples == 0) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d.depthBuffer);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status == GL_FRAMEBUFFER_COMPLETE && samples > 0) {
+        glGenRenderbuffers(1, &d.drawColorBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, d.drawColorBuffer);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+        glGenFramebuffers(1, &d.drawFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.drawFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.drawColorBuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d.depthBuffer);
+        status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    }
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         Debug::LogError("Display: the view framebuffer is incomplete (status " + std::to_string(status) + ")");
         DeleteTarget();
         return false;
     }
+    d.samples = samples;
     d.targetSize = size;
     glViewport(0, 0, size.x, size.y);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (samples > 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     return true;
+}
+
+// Brings the finished picture into `framebuffer` (a no-op without multisampling), and leaves the
+// multisampled target bound for drawing, as it was.
+void Resolve() {
+    auto& d = D();
+    if (!d.drawFramebuffer) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.drawFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.framebuffer);
+    glBlitFramebuffer(0, 0, d.targetSize.x, d.targetSize.y, 0, 0, d.targetSize.x, d.targetSize.y, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.drawFramebuffer);
 }
 
 void Refit() {
@@ -177,8 +217,10 @@ void Display::Destroy() {
     if (d.window) SDL_DestroyWindow(d.window);
     if (d.ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     uint32_t generation = d.generation;
+    int samples = d.requestedSamples;
     d = DisplayState{};
     d.generation = generation;
+    d.requestedSamples = samples;
 }
 
 bool Display::IsOpen() { return D().context != nullptr; }
@@ -210,17 +252,39 @@ void Display::ToggleFullscreen() {
     Refit();
 }
 
+void Display::Finish() {
+    if (!IsOpen()) return;
+    Resolve();
+    glFinish();
+}
+
 void Display::BindViewTarget() {
     auto& d = D();
     if (!d.framebuffer) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+    if (d.drawFramebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, d.drawFramebuffer);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+    }
     glViewport(0, 0, d.targetSize.x, d.targetSize.y);
 }
+
+void Display::SetMultisampling(int samples) {
+    auto& d = D();
+    d.requestedSamples = std::max(0, samples);
+    if (IsOpen()) {
+        d.targetSize = {0, 0};  // forces a new target on the refit
+        Refit();
+    }
+}
+
+int Display::Multisampling() { return D().samples; }
 
 void Display::Present() {
     auto& d = D();
     if (!d.context) return;
     if (!d.headless) {
+        Resolve();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glViewport(0, 0, d.drawableSize.x, d.drawableSize.y);
@@ -228,17 +292,18 @@ void Display::Present() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         const PixelRect& r = d.viewRect;
-        glBlitFramebuffer(0, 0, d.targetSize.x, d.targetSize.y, r.x, r.y, r.x + r.width, r.y + r.height,
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBlitFramebuffer(0, 0, d.targetSize.x, d.targetSize.y, r.x, r.y, r.x + r.width, r.y + r.height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
         SDL_GL_SwapWindow(d.window);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+    BindViewTarget();
 }
 
 std::vector<uint8_t> Display::ReadPixels() {
     auto& d = D();
     if (!d.framebuffer) return {};
     std::vector<uint8_t> pixels(size_t(d.targetSize.x) * size_t(d.targetSize.y) * 4);
+    Resolve();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, d.targetSize.x, d.targetSize.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -252,10 +317,17 @@ bool Display::Screenshot(const std::string& path) {
     }
     std::vector<uint8_t> pixels = ReadPixels();
     Vector2Int size = D().targetSize;
-    // The view is opaque; a screenshot with stray alpha from blended UI would look washed out.
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    // The view is opaque: write RGB, so stray alpha left by blended UI cannot wash the picture out.
+    size_t count = pixels.size() / 4;
+    for (size_t i = 0; i < count; ++i)
+        for (size_t c = 0; c < 3; ++c) pixels[i * 3 + c] = pixels[i * 4 + c];
+    pixels.resize(count * 3);
     stbi_flip_vertically_on_write(1);
-    int ok = stbi_write_png(path.c_str(), size.x, size.y, 4, pixels.data(), size.x * 4);
+    // The fastest settings stb has (its lowest level, the "sub" filter on every row instead of trying all
+    // five): about half the time of the defaults for a file a fifth larger.
+    stbi_write_png_compression_level = 5;
+    stbi_write_force_png_filter = 1;
+    int ok = stbi_write_png(path.c_str(), size.x, size.y, 3, pixels.data(), size.x * 3);
     stbi_flip_vertically_on_write(0);
     if (!ok) {
         Debug::LogError("Screenshot: could not write \"" + path + "\"");

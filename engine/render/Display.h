@@ -9,11 +9,11 @@
 // ScreenToView), runs Engine::Step (the render system draws during OnRender), and then calls Present().
 #pragma once
 
-#include "engine/core/Math.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/core/Math.h"
 
 // A rectangle in pixels, origin at the bottom-left corner (GL convention).
 struct PixelRect {
@@ -61,9 +61,17 @@ public:
     static void ToggleFullscreen();  // F11; no effect headless
     static bool IsFullscreen();
 
+    // Antialiasing of the view: 0 (off, the default) or a sample count such as 4, capped by the driver.
+    // Can be changed while open. On a phone GPU 4 samples are nearly free; on a CPU renderer they are not.
+    static void SetMultisampling(int samples);
+    static int Multisampling();  // in use
+
     // Binds the view framebuffer with a viewport covering the view. The render system does this at the
     // start of its pass; overlay passes (UI) that run after it find it bound already.
     static void BindViewTarget();
+    // Resolves the view (when multisampled) and waits until every GL command issued so far has run
+    // (benchmarks time the real drawing with it).
+    static void Finish();
     // Increases whenever a new GL context is made; GL objects made under an older one are stale.
     static uint32_t ContextGeneration();
 };

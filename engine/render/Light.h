@@ -21,7 +21,8 @@ public:
     float range = 10;     // point lights: units, default 10
 
     void VisitFields(FieldVisitor& v) override {
-        v.Field("lightType", type);  // 0 directional, 1 point ("type" names the component in data)
+        // Not "type": that key names the component class in templates and scenes.
+        v.Field("lightType", type);  // 0 directional, 1 point
         v.Field("color", color);
         v.Field("intensity", intensity);
         v.Field("range", range);

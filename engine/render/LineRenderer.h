@@ -3,12 +3,12 @@
 // + emission, blended when the material is transparent.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/render/Material.h"
-
-#include <memory>
-#include <vector>
 
 class LineRenderer final : public Component {
 public:
@@ -18,8 +18,8 @@ public:
     ~LineRenderer() override;
 
     std::vector<Vector3> positions;
-    float startWidth = 0.1f;  // units
-    float endWidth = 0.1f;    // units
+    float startWidth = 0.1f;    // units
+    float endWidth = 0.1f;      // units
     bool useWorldSpace = true;  // false: positions are in this object's local space
 
     void VisitFields(FieldVisitor& v) override {
@@ -37,7 +37,10 @@ public:
     Vector3 GetPosition(int index) const;
 
     Material* sharedMaterial() const { return _material.get(); }
-    void SetSharedMaterial(std::shared_ptr<Material> m) { _material = AssetRef<Material>(std::move(m)); }
+    void SetSharedMaterial(std::shared_ptr<Material> m) {
+        _material = AssetRef<Material>(std::move(m));
+        _ownsMaterial = false;
+    }
     // This line's own copy of its material (made on first call), e.g. to scroll the texture offset.
     Material* material();
 

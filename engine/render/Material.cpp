@@ -1,12 +1,11 @@
 #include "engine/render/Material.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/Resources.h"
-
-#include <nlohmann/json.hpp>
-
 #include <cctype>
 #include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 
 using json = nlohmann::json;
 
@@ -65,12 +64,18 @@ std::shared_ptr<Material> Material::Parse(const std::string& text, const std::st
         const std::string& key = it.key();
         const json& v = it.value();
         bool ok = true;
-        if (key == "color") ok = ReadColor(v, m->color, true);
-        else if (key == "emission") ok = ReadColor(v, m->emissionColor, false);
-        else if (key == "tiling") ok = ReadVec2(v, m->mainTextureScale);
-        else if (key == "offset") ok = ReadVec2(v, m->mainTextureOffset);
-        else if (key == "unlit" && v.is_boolean()) m->unlit = v.get<bool>();
-        else if (key == "transparent" && v.is_boolean()) m->transparent = v.get<bool>();
+        if (key == "color")
+            ok = ReadColor(v, m->color, true);
+        else if (key == "emission")
+            ok = ReadColor(v, m->emissionColor, false);
+        else if (key == "tiling")
+            ok = ReadVec2(v, m->mainTextureScale);
+        else if (key == "offset")
+            ok = ReadVec2(v, m->mainTextureOffset);
+        else if (key == "unlit" && v.is_boolean())
+            m->unlit = v.get<bool>();
+        else if (key == "transparent" && v.is_boolean())
+            m->transparent = v.get<bool>();
         else if (key == "texture" && v.is_string()) {
             const std::string& path = v.get_ref<const std::string&>();
             if (path.find("..") != std::string::npos) return fail("texture path \"" + path + "\" leaves assets/");

@@ -12,19 +12,19 @@
 // still shows.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "engine/core/Assets.h"
 #include "engine/core/Math.h"
 #include "engine/render/Texture.h"
-
-#include <memory>
-#include <string>
 
 class Material {
 public:
     std::string name;
     Color color = Color::White();
     AssetRef<Texture> mainTexture;
-    Vector2 mainTextureScale{1, 1};   // tiling
+    Vector2 mainTextureScale{1, 1};  // tiling
     Vector2 mainTextureOffset{0, 0};
     Color emissionColor = Color::Black();
     bool unlit = false;

@@ -1,15 +1,15 @@
 #include "engine/render/Mesh.h"
 
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Display.h"
 #include "engine/render/GlInternal.h"
-
-#include <nlohmann/json.hpp>
-
-#include <cmath>
-#include <map>
 
 using json = nlohmann::json;
 
@@ -138,10 +138,13 @@ struct ProfilePoint {
 
 std::shared_ptr<Mesh> MakeSphere() {
     Builder b;
-    Revolve(b, 24, 16, [](float t) {
-        float phi = Mathf::PI * (t - 0.5f);  // -90° at the bottom to 90° at the top
-        return ProfilePoint{0.5f * std::cos(phi), 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)};
-    }, 0, 1);
+    Revolve(
+        b, 24, 16,
+        [](float t) {
+            float phi = Mathf::PI * (t - 0.5f);  // -90° at the bottom to 90° at the top
+            return ProfilePoint{0.5f * std::cos(phi), 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)};
+        },
+        0, 1);
     return b.Build("Sphere");
 }
 
@@ -157,7 +160,12 @@ void Cap(Builder& b, int segments, float y, float ny) {
 
 std::shared_ptr<Mesh> MakeCylinder() {
     Builder b;
-    Revolve(b, 24, 1, [](float t) { return ProfilePoint{0.5f, -1 + 2 * t, 1, 0}; }, 0, 1);
+    Revolve(
+        b, 24, 1,
+        [](float t) {
+            return ProfilePoint{0.5f, -1 + 2 * t, 1, 0};
+        },
+        0, 1);
     Cap(b, 24, 1, 1);
     Cap(b, 24, -1, -1);
     return b.Build("Cylinder");
@@ -166,15 +174,26 @@ std::shared_ptr<Mesh> MakeCylinder() {
 std::shared_ptr<Mesh> MakeCapsule() {
     Builder b;
     // Bottom half sphere, the straight middle and the top half sphere, as one profile.
-    Revolve(b, 24, 8, [](float t) {
-        float phi = 0.5f * Mathf::PI * (t - 1);  // -90° .. 0
-        return ProfilePoint{0.5f * std::cos(phi), -0.5f + 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)};
-    }, 0, 0.25f);
-    Revolve(b, 24, 1, [](float t) { return ProfilePoint{0.5f, -0.5f + t, 1, 0}; }, 0.25f, 0.75f);
-    Revolve(b, 24, 8, [](float t) {
-        float phi = 0.5f * Mathf::PI * t;  // 0 .. 90°
-        return ProfilePoint{0.5f * std::cos(phi), 0.5f + 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)};
-    }, 0.75f, 1);
+    Revolve(
+        b, 24, 8,
+        [](float t) {
+            float phi = 0.5f * Mathf::PI * (t - 1);  // -90° .. 0
+            return ProfilePoint{0.5f * std::cos(phi), -0.5f + 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)};
+        },
+        0, 0.25f);
+    Revolve(
+        b, 24, 1,
+        [](float t) {
+            return ProfilePoint{0.5f, -0.5f + t, 1, 0};
+        },
+        0.25f, 0.75f);
+    Revolve(
+        b, 24, 8,
+        [](float t) {
+            float phi = 0.5f * Mathf::PI * t;  // 0 .. 90°
+            return ProfilePoint{0.5f * std::cos(phi), 0.5f + 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)};
+        },
+        0.75f, 1);
     return b.Build("Capsule");
 }
 
@@ -215,17 +234,26 @@ bool ReadVec2(const json& j, Vector2& out) {
 }  // namespace
 
 std::shared_ptr<Mesh> Mesh::BuiltIn(const std::string& name) {
+    // Any letter case: templates written by hand say "cube" as often as "Cube".
+    std::string key;
+    for (char c : name) key += char(std::tolower(static_cast<unsigned char>(c)));
     static std::map<std::string, std::shared_ptr<Mesh>> cache;
-    auto it = cache.find(name);
+    auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     std::shared_ptr<Mesh> mesh;
-    if (name == "Cube") mesh = MakeCube();
-    else if (name == "Sphere") mesh = MakeSphere();
-    else if (name == "Cylinder") mesh = MakeCylinder();
-    else if (name == "Capsule") mesh = MakeCapsule();
-    else if (name == "Plane") mesh = MakePlane();
-    else if (name == "Quad") mesh = MakeQuad();
-    if (mesh) cache[name] = mesh;
+    if (key == "cube")
+        mesh = MakeCube();
+    else if (key == "sphere")
+        mesh = MakeSphere();
+    else if (key == "cylinder")
+        mesh = MakeCylinder();
+    else if (key == "capsule")
+        mesh = MakeCapsule();
+    else if (key == "plane")
+        mesh = MakePlane();
+    else if (key == "quad")
+        mesh = MakeQuad();
+    if (mesh) cache[key] = mesh;
     return mesh;
 }
 
@@ -237,7 +265,8 @@ std::shared_ptr<Mesh> Mesh::Parse(const std::string& text, const std::string& na
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON object");
     auto positions = doc.find("vertices");
-    if (positions == doc.end() || !positions->is_array() || positions->empty()) return fail("\"vertices\" must be a non-empty list");
+    if (positions == doc.end() || !positions->is_array() || positions->empty())
+        return fail("\"vertices\" must be a non-empty list");
     std::vector<MeshVertex> vertices(positions->size());
     for (size_t i = 0; i < vertices.size(); ++i)
         if (!ReadVec3((*positions)[i], vertices[i].position)) return fail("vertex " + std::to_string(i) + " is not [x, y, z]");

@@ -1,6 +1,6 @@
 // Triangle meshes: the built-in primitives and meshes described in asset JSON.
 //
-// Built-in names (used as a mesh path): "Cube" (1 unit), "Sphere" (diameter 1), "Cylinder" (height 2,
+// Built-in names (used as a mesh path, any letter case): "Cube" (1 unit), "Sphere" (diameter 1), "Cylinder" (height 2,
 // diameter 1), "Capsule" (height 2, diameter 1), "Plane" (10 × 10 in XZ, facing +Y), "Quad" (1 × 1 in
 // XY, facing −Z, i.e. towards a camera that looks along +Z). Any other path reads assets/<path>.json:
 //
@@ -11,25 +11,18 @@
 // clockwise seen from their front (left-handed world).
 #pragma once
 
-#include "engine/core/Math.h"
-
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
+
 struct MeshVertex {
     Vector3 position{0, 0, 0};
     Vector3 normal{0, 1, 0};
     Vector2 uv{0, 0};
-};
-
-struct Bounds {
-    Vector3 center{0, 0, 0};
-    Vector3 extents{0, 0, 0};
-    Vector3 min() const { return center - extents; }
-    Vector3 max() const { return center + extents; }
 };
 
 class Mesh {

@@ -2,13 +2,13 @@
 // shows in the default material.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-
-#include <memory>
-#include <vector>
 
 class MeshRenderer final : public Component {
 public:
@@ -55,4 +55,5 @@ public:
 private:
     std::vector<AssetRef<Material>> _materials;
     uint64_t _materialsVersion = 1;
+    bool _ownsFirstMaterial = false;  // material() made the first entry as this renderer's copy
 };

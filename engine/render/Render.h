@@ -10,6 +10,9 @@
 // depth, culling); the 3D pass leaves depth testing and back-face culling on.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
@@ -22,9 +25,6 @@
 #include "engine/render/StaticBatching.h"
 #include "engine/render/Texture.h"
 
-#include <memory>
-#include <vector>
-
 struct RenderComponentType {
     const char* typeName;
     std::unique_ptr<Component> (*create)();
@@ -35,8 +35,10 @@ std::vector<RenderComponentType> RegisterRenderComponents();
 class RenderSystem {
 public:
     static constexpr int kOrder = 1000;
-    // Registers the asset loaders of Material, Mesh and Texture and hooks the render system into the
-    // frame. Safe to call again. The loaders work without a display (drawing needs one).
+    // Registers the asset loaders of Material, Mesh and Texture and the animated properties of the
+    // render components ("color", "alpha", "emission" of a renderer; "color", "intensity" of a light),
+    // and hooks the render system into the frame. Safe to call again. The loaders work without a display
+    // (drawing needs one).
     static void Install();
     static void Uninstall();
     // Draws the scene now into the view framebuffer (what OnRender does; benchmarks call it directly).
@@ -44,8 +46,8 @@ public:
 
     struct FrameStats {
         int drawCalls = 0;
-        int instances = 0;      // objects drawn through instanced calls
-        int batchedObjects = 0; // objects drawn inside static batches
+        int instances = 0;       // objects drawn through instanced calls
+        int batchedObjects = 0;  // objects drawn inside static batches
     };
     static FrameStats LastFrameStats();
 };

@@ -5,20 +5,18 @@
 // [SECTION] static batching
 // [SECTION] frame: collect, group, draw
 // [SECTION] install
-#include "engine/render/Render.h"
+#include <algorithm>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <map>
+#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/GlInternal.h"
-
-#include <glm/gtc/matrix_inverse.hpp>
-#include <glm/gtc/matrix_transform.hpp>
-
-#include <algorithm>
-#include <map>
-#include <unordered_map>
+#include "engine/render/Render.h"
 
 // ---------------------------------------------------------------------------------------------------
 // [SECTION] registries and component bodies
@@ -72,14 +70,10 @@ void MeshRenderer::OnDisable() { Renderers().Remove(this); }
 Material* MeshRenderer::sharedMaterial() const { return _materials.empty() ? nullptr : _materials[0].get(); }
 
 Material* MeshRenderer::material() {
-    if (_materials.empty()) {
-        SetSharedMaterial(Material::Default());
-        return _materials[0].get();
-    }
-    // An asset reference has a path; our own copy has none.
-    if (!_materials[0].path().empty() || !_materials[0].get()) {
-        Material* source = _materials[0].get();
+    if (!_ownsFirstMaterial || _materials.empty() || !_materials[0].get()) {
+        Material* source = _materials.empty() ? nullptr : _materials[0].get();
         SetSharedMaterial(source ? source->Clone() : Material::Default());
+        _ownsFirstMaterial = true;
     }
     return _materials[0].get();
 }
@@ -93,6 +87,7 @@ std::vector<std::shared_ptr<Material>> MeshRenderer::sharedMaterials() const {
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
     if (_materials.empty()) _materials.emplace_back();
     _materials[0] = AssetRef<Material>(std::move(m));
+    _ownsFirstMaterial = false;
     ++_materialsVersion;
 }
 
@@ -103,12 +98,14 @@ void MeshRenderer::SetSharedMaterial(int index, std::shared_ptr<Material> m) {
         return;
     }
     _materials[size_t(index)] = AssetRef<Material>(std::move(m));
+    if (index == 0) _ownsFirstMaterial = false;
     ++_materialsVersion;
 }
 
 void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> list) {
     _materials.clear();
     for (auto& m : list) _materials.emplace_back(std::move(m));
+    _ownsFirstMaterial = false;
     ++_materialsVersion;
 }
 
@@ -136,7 +133,7 @@ void Camera::OnDisable() { Cameras().Remove(this); }
 Camera* Camera::main() {
     Camera* best = nullptr;
     for (Camera* c : Cameras().items)
-        if (!c->IsDestroyPending() && (!best || c->_serial < best->_serial)) best = c;
+        if (!c->IsDestroyPending() && !c->gameObject()->IsDestroyPending() && (!best || c->_serial < best->_serial)) best = c;
     return best;
 }
 
@@ -195,7 +192,33 @@ namespace {
 constexpr int kMaxDirectional = 2;
 constexpr int kMaxPoint = 8;
 
-const char* kVertexShader = R"(#version 300 es
+// The look: soft light for clean flat-shaded primitives. Wrapped diffuse ((n·l + 0.3) / 1.3, so faces
+// turned a little away still catch some light), a sky-over-ground tint of the ambient so up- and
+// side-facing faces read apart, no specular, and a soft shoulder instead of a hard clip so pale floors
+// keep their shading under full light.
+//
+// Ambient and directional light have no term that varies across a flat face, so they are evaluated per
+// vertex: identical on flat faces, and on the smooth primitives a diffuse-only gradient that Gouraud
+// interpolation reproduces closely. Point lights change across a face (a lamp's pool on the floor) and
+// are evaluated per pixel. On llvmpipe this halves the fragment cost of a room. Variants are compiled
+// per light count and surface kind; each light is written out with constant indices, because llvmpipe
+// turns loops over uniform arrays into slow gathers.
+const char* kLightingCommon = R"(
+uniform vec3 uAmbient;
+uniform vec3 uDirectionalToLight[2];
+uniform vec3 uDirectionalColor[2];
+uniform vec4 uPointPositionRange[8];  // w: 1 / range²
+uniform vec3 uPointColor[8];
+#define WRAP(d) max((d) * 0.76923 + 0.23077, 0.0)
+#define DIRECTIONAL(i) light += uDirectionalColor[i] * WRAP(dot(n, uDirectionalToLight[i]));
+#define POINT(i) { \
+        vec3 toLight = uPointPositionRange[i].xyz - vWorld; \
+        float d2 = dot(toLight, toLight); \
+        float falloff = clamp(1.0 - d2 * uPointPositionRange[i].w, 0.0, 1.0); \
+        light += uPointColor[i] * (WRAP(dot(n, toLight) * inversesqrt(max(d2, 1e-8))) * falloff * falloff); }
+)";
+
+const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -208,75 +231,121 @@ layout(location = 8) in vec3 aNormal1;
 layout(location = 9) in vec3 aNormal2;
 uniform mat4 uViewProjection;
 uniform vec4 uUvTransform;
+#if !UNLIT
+out vec3 vLight;
+#endif
+#if POINT_COUNT > 0
 out vec3 vWorld;
 out vec3 vNormal;
+#endif
+#if TEXTURED
 out vec2 vUv;
+#endif
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+#if !UNLIT
+    vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
+    vec3 light = uAmbient * (0.8 + 0.2 * n.y);
+#if DIRECTIONAL_COUNT > 0
+    DIRECTIONAL(0)
+#endif
+#if DIRECTIONAL_COUNT > 1
+    DIRECTIONAL(1)
+#endif
+    vLight = light;
+#endif
+#if POINT_COUNT > 0
     vWorld = world.xyz;
-    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+    vNormal = n;
+#endif
+#if TEXTURED
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
-// Soft light for a clean toy look: wrapped diffuse (faces turned a little away still catch some light),
-// a sky-over-ground tint of the ambient so up- and side-facing faces read apart, no specular.
-const char* kFragmentShader = R"(#version 300 es
-precision highp float;
+const char* kFragmentShader = R"(
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform int uUnlit;
-uniform int uHasTexture;
 uniform sampler2D uTexture;
-uniform vec3 uAmbient;
-uniform int uDirectionalCount;
-uniform vec3 uDirectionalToLight[2];
-uniform vec3 uDirectionalColor[2];
-uniform int uPointCount;
-uniform vec4 uPointPositionRange[8];
-uniform vec3 uPointColor[8];
+#if !UNLIT
+in vec3 vLight;
+#endif
+#if POINT_COUNT > 0
 in vec3 vWorld;
 in vec3 vNormal;
+#endif
+#if TEXTURED
 in vec2 vUv;
+#endif
 out vec4 fragColor;
 void main() {
     vec4 base = uColor;
-    if (uHasTexture != 0) base *= texture(uTexture, vUv);
+#if TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
     vec3 rgb = base.rgb;
-    if (uUnlit == 0) {
-        vec3 n = normalize(vNormal);
-        vec3 light = uAmbient * (0.8 + 0.2 * n.y);
-        for (int i = 0; i < uDirectionalCount; ++i) {
-            float d = dot(n, uDirectionalToLight[i]);
-            light += uDirectionalColor[i] * max((d + 0.3) / 1.3, 0.0);
-        }
-        for (int i = 0; i < uPointCount; ++i) {
-            vec3 toLight = uPointPositionRange[i].xyz - vWorld;
-            float distance = length(toLight);
-            float falloff = clamp(1.0 - pow(distance / uPointPositionRange[i].w, 2.0), 0.0, 1.0);
-            float d = dot(n, toLight / max(distance, 1e-4));
-            light += uPointColor[i] * max((d + 0.3) / 1.3, 0.0) * falloff * falloff;
-        }
-        rgb *= light;
-    }
+#if !UNLIT
+    vec3 light = vLight;
+#if POINT_COUNT > 0
+    vec3 n = normalize(vNormal);
+#endif
+#if POINT_COUNT > 0
+    POINT(0)
+#endif
+#if POINT_COUNT > 1
+    POINT(1)
+#endif
+#if POINT_COUNT > 2
+    POINT(2)
+#endif
+#if POINT_COUNT > 3
+    POINT(3)
+#endif
+#if POINT_COUNT > 4
+    POINT(4)
+#endif
+#if POINT_COUNT > 5
+    POINT(5)
+#endif
+#if POINT_COUNT > 6
+    POINT(6)
+#endif
+#if POINT_COUNT > 7
+    POINT(7)
+#endif
+    rgb *= light;
+    vec3 over = max(rgb - 0.8, 0.0);
+    rgb = min(rgb, 0.8) + over * 0.2 / (over + 0.2);
+#endif
     fragColor = vec4(rgb + uEmission, base.a);
 }
 )";
 
 struct Shader {
     GLuint program = 0;
-    uint32_t generation = 0;
-    GLint viewProjection, uvTransform, color, emission, unlit, hasTexture, texture, ambient;
-    GLint directionalCount, directionalToLight, directionalColor, pointCount, pointPositionRange, pointColor;
+    uint64_t frame = 0;  // the frame whose camera and lights were last uploaded
+    GLint viewProjection, uvTransform, color, emission, texture, ambient;
+    GLint directionalToLight, directionalColor, pointPositionRange, pointColor;
+};
+
+struct FrameLights {
+    int directionalCount = 0, pointCount = 0;
+    float ambient[3] = {0, 0, 0};
+    float toLight[kMaxDirectional * 3] = {0}, directionalColor[kMaxDirectional * 3] = {0};
+    float positionRange[kMaxPoint * 4] = {0}, pointColor[kMaxPoint * 3] = {0};
 };
 
 struct GpuState {
-    Shader shader;
+    std::map<int, Shader> programs;
+    const Shader* current = nullptr;
     GLuint vao = 0;
     GLuint instanceBuffer = 0;
-    GLuint lineBuffer = 0;
     uint32_t generation = 0;
+    uint64_t frame = 0;
+    Matrix4x4 viewProjection{1};
+    FrameLights lights;
 };
 GpuState& Gpu() {
     static GpuState g;
@@ -285,31 +354,63 @@ GpuState& Gpu() {
 
 bool EnsureGpu() {
     auto& g = Gpu();
-    if (g.generation == Display::ContextGeneration() && g.shader.program) return true;
+    if (g.generation == Display::ContextGeneration() && g.vao) return true;
     g = GpuState{};
-    GLuint program = gl::BuildProgram("lit", kVertexShader, kFragmentShader);
-    if (!program) return false;
-    Shader& s = g.shader;
-    s.program = program;
-    s.viewProjection = glGetUniformLocation(program, "uViewProjection");
-    s.uvTransform = glGetUniformLocation(program, "uUvTransform");
-    s.color = glGetUniformLocation(program, "uColor");
-    s.emission = glGetUniformLocation(program, "uEmission");
-    s.unlit = glGetUniformLocation(program, "uUnlit");
-    s.hasTexture = glGetUniformLocation(program, "uHasTexture");
-    s.texture = glGetUniformLocation(program, "uTexture");
-    s.ambient = glGetUniformLocation(program, "uAmbient");
-    s.directionalCount = glGetUniformLocation(program, "uDirectionalCount");
-    s.directionalToLight = glGetUniformLocation(program, "uDirectionalToLight");
-    s.directionalColor = glGetUniformLocation(program, "uDirectionalColor");
-    s.pointCount = glGetUniformLocation(program, "uPointCount");
-    s.pointPositionRange = glGetUniformLocation(program, "uPointPositionRange");
-    s.pointColor = glGetUniformLocation(program, "uPointColor");
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.instanceBuffer);
-    glGenBuffers(1, &g.lineBuffer);
     g.generation = Display::ContextGeneration();
     return true;
+}
+
+// The program for this frame's light counts and the surface kind, uploading the frame's camera and
+// lights the first time it is used in a frame. Nullptr when it does not compile (logged once).
+const Shader* UseProgram(bool textured, bool unlit) {
+    auto& g = Gpu();
+    const FrameLights& l = g.lights;
+    int key = (textured ? 1 : 0) | (unlit ? 2 : 0) | (l.directionalCount << 2) | (l.pointCount << 4);
+    if (unlit) key &= 3;  // unlit surfaces ignore the lights
+    auto it = g.programs.find(key);
+    if (it == g.programs.end()) {
+        std::string defines = "#version 300 es\n#define TEXTURED " + std::to_string(textured ? 1 : 0) + "\n#define UNLIT " +
+                              std::to_string(unlit ? 1 : 0) + "\n#define DIRECTIONAL_COUNT " +
+                              std::to_string(unlit ? 0 : l.directionalCount) + "\n#define POINT_COUNT " +
+                              std::to_string(unlit ? 0 : l.pointCount) + "\n";
+        std::string vertex = defines + kLightingCommon + kVertexShader;
+        std::string fragment = defines + "precision highp float;\n" + kLightingCommon + kFragmentShader;
+        Shader s;
+        s.program = gl::BuildProgram("surface", vertex.c_str(), fragment.c_str());
+        if (s.program) {
+            GLuint p = s.program;
+            s.viewProjection = glGetUniformLocation(p, "uViewProjection");
+            s.uvTransform = glGetUniformLocation(p, "uUvTransform");
+            s.color = glGetUniformLocation(p, "uColor");
+            s.emission = glGetUniformLocation(p, "uEmission");
+            s.texture = glGetUniformLocation(p, "uTexture");
+            s.ambient = glGetUniformLocation(p, "uAmbient");
+            s.directionalToLight = glGetUniformLocation(p, "uDirectionalToLight");
+            s.directionalColor = glGetUniformLocation(p, "uDirectionalColor");
+            s.pointPositionRange = glGetUniformLocation(p, "uPointPositionRange");
+            s.pointColor = glGetUniformLocation(p, "uPointColor");
+        }
+        it = g.programs.emplace(key, s).first;
+    }
+    Shader& s = it->second;
+    if (!s.program) return nullptr;
+    if (g.current != &s) {
+        glUseProgram(s.program);
+        g.current = &s;
+    }
+    if (s.frame != g.frame) {
+        s.frame = g.frame;
+        glUniformMatrix4fv(s.viewProjection, 1, GL_FALSE, &g.viewProjection[0][0]);
+        glUniform1i(s.texture, 0);
+        glUniform3fv(s.ambient, 1, l.ambient);
+        glUniform3fv(s.directionalToLight, kMaxDirectional, l.toLight);
+        glUniform3fv(s.directionalColor, kMaxDirectional, l.directionalColor);
+        glUniform4fv(s.pointPositionRange, kMaxPoint, l.positionRange);
+        glUniform3fv(s.pointColor, kMaxPoint, l.pointColor);
+    }
+    return &s;
 }
 
 // Per instance: model matrix (16 floats) and normal matrix (9 floats).
@@ -357,19 +458,20 @@ void BindGeometry(GLuint vertexBuffer, GLuint indexBuffer, GLintptr instanceOffs
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
 }
 
-void ApplyMaterial(const Material& m, bool forceUnlit) {
-    const Shader& s = Gpu().shader;
-    glUniform4f(s.color, m.color.r, m.color.g, m.color.b, m.color.a);
-    glUniform3f(s.emission, m.emissionColor.r, m.emissionColor.g, m.emissionColor.b);
-    glUniform1i(s.unlit, (m.unlit || forceUnlit) ? 1 : 0);
-    glUniform4f(s.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
+// Picks the program and sets the material's values; false when no program is available.
+bool ApplyMaterial(const Material& m, bool forceUnlit) {
     Texture* tex = m.mainTexture.get();
     unsigned handle = tex ? tex->GlHandle() : 0;
-    glUniform1i(s.hasTexture, handle ? 1 : 0);
+    const Shader* s = UseProgram(handle != 0, m.unlit || forceUnlit);
+    if (!s) return false;
+    glUniform4f(s->color, m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform3f(s->emission, m.emissionColor.r, m.emissionColor.g, m.emissionColor.b);
+    glUniform4f(s->uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
     if (handle) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, handle);
     }
+    return true;
 }
 
 void SetBlending(bool transparent) {
@@ -443,6 +545,7 @@ struct BatchMember {
 struct BatchPart {
     std::shared_ptr<Material> material;
     std::shared_ptr<Mesh> mesh;  // world space, one submesh
+    float largest = 0;           // bounding area of its largest object: parts draw small to large
 };
 struct BatchGroup {
     int id = 0;
@@ -481,8 +584,7 @@ void RefreshBatches() {
     auto& groups = Batches().groups;
     for (auto& g : groups)
         if (!StillValid(g)) Dissolve(g);
-    groups.erase(std::remove_if(groups.begin(), groups.end(), [](const BatchGroup& g) { return g.parts.empty(); }),
-                 groups.end());
+    groups.erase(std::remove_if(groups.begin(), groups.end(), [](const BatchGroup& g) { return g.parts.empty(); }), groups.end());
 }
 
 int CombineRenderers(const std::vector<MeshRenderer*>& renderers, GameObject* root) {
@@ -492,6 +594,7 @@ int CombineRenderers(const std::vector<MeshRenderer*>& renderers, GameObject* ro
         std::vector<uint32_t> indices;
     };
     std::map<Material*, std::pair<std::shared_ptr<Material>, Pending>> byMaterial;
+    std::map<Material*, float> largest;
     std::vector<Material*> order;
     BatchGroup group;
     group.id = Batches().nextId++;
@@ -518,6 +621,8 @@ int CombineRenderers(const std::vector<MeshRenderer*>& renderers, GameObject* ro
             if (!m) m = FallbackMaterial();
             auto [it, inserted] = byMaterial.try_emplace(m.get(), m, Pending{});
             if (inserted) order.push_back(m.get());
+            Vector3 e = r->bounds().extents;
+            largest[m.get()] = std::max(largest[m.get()], e.x * e.y + e.y * e.z + e.x * e.z);
             Pending& p = it->second.second;
             uint32_t base = uint32_t(p.vertices.size());
             const auto& src = mesh->submeshes()[size_t(sub)];
@@ -544,9 +649,13 @@ int CombineRenderers(const std::vector<MeshRenderer*>& renderers, GameObject* ro
     }
     for (Material* key : order) {
         auto& [material, pending] = byMaterial[key];
-        group.parts.push_back({material, std::make_shared<Mesh>("Combined " + material->name, std::move(pending.vertices),
-                                                               std::vector<std::vector<uint32_t>>{std::move(pending.indices)})});
+        group.parts.push_back({material,
+                               std::make_shared<Mesh>("Combined " + material->name, std::move(pending.vertices),
+                                                      std::vector<std::vector<uint32_t>>{std::move(pending.indices)}),
+                               largest[key]});
     }
+    std::stable_sort(group.parts.begin(), group.parts.end(),
+                     [](const BatchPart& a, const BatchPart& b) { return a.largest < b.largest; });
     int made = int(group.parts.size());
     if (made > 0)
         Batches().groups.push_back(std::move(group));
@@ -610,8 +719,6 @@ struct TransparentItem {
 };
 
 struct FrameScratch {
-    std::unordered_map<DrawKey, std::vector<InstanceData>, DrawKeyHash> opaque;
-    std::vector<DrawKey> opaqueOrder;
     std::vector<TransparentItem> transparent;
     std::vector<InstanceData> upload;
     std::vector<MeshVertex> lineVertices;
@@ -621,11 +728,12 @@ FrameScratch& Scratch() {
     return s;
 }
 
-void SetLights(const Vector3& cameraPosition) {
-    const Shader& s = Gpu().shader;
+void GatherLights(const Vector3& cameraPosition) {
+    FrameLights& out = Gpu().lights;
+    out = FrameLights{};
     Color ambient = RenderSettings::ambientLight;
     float ai = std::max(RenderSettings::ambientIntensity, 0.0f);
-    glUniform3f(s.ambient, ambient.r * ai, ambient.g * ai, ambient.b * ai);
+    out.ambient[0] = ambient.r * ai, out.ambient[1] = ambient.g * ai, out.ambient[2] = ambient.b * ai;
 
     std::vector<Light*> directional, point;
     for (Light* l : Lights().items) {
@@ -634,37 +742,34 @@ void SetLights(const Vector3& cameraPosition) {
     }
     auto bySerial = [](Light* a, Light* b) { return a->_serial < b->_serial; };
     std::sort(directional.begin(), directional.end(), bySerial);
-    float toLight[kMaxDirectional * 3] = {0}, dirColor[kMaxDirectional * 3] = {0};
-    int dirCount = std::min(int(directional.size()), kMaxDirectional);
-    for (int i = 0; i < dirCount; ++i) {
+    out.directionalCount = std::min(int(directional.size()), kMaxDirectional);
+    for (int i = 0; i < out.directionalCount; ++i) {
         Light* l = directional[size_t(i)];
         Vector3 d = -l->transform()->forward();
-        toLight[i * 3] = d.x, toLight[i * 3 + 1] = d.y, toLight[i * 3 + 2] = d.z;
-        dirColor[i * 3] = l->color.r * l->intensity, dirColor[i * 3 + 1] = l->color.g * l->intensity,
-                   dirColor[i * 3 + 2] = l->color.b * l->intensity;
+        Color c = l->color;
+        for (int k = 0; k < 3; ++k) {
+            out.toLight[i * 3 + k] = d[k];
+            out.directionalColor[i * 3 + k] = (&c.r)[k] * l->intensity;
+        }
     }
-    glUniform1i(s.directionalCount, dirCount);
-    glUniform3fv(s.directionalToLight, kMaxDirectional, toLight);
-    glUniform3fv(s.directionalColor, kMaxDirectional, dirColor);
-
     // The lights nearest the camera matter most on screen; ties go by creation order.
     std::sort(point.begin(), point.end(), [&](Light* a, Light* b) {
         float da = VectorMath::SqrMagnitude(a->transform()->position() - cameraPosition);
         float db = VectorMath::SqrMagnitude(b->transform()->position() - cameraPosition);
         return da != db ? da < db : a->_serial < b->_serial;
     });
-    float posRange[kMaxPoint * 4] = {0}, pointColor[kMaxPoint * 3] = {0};
-    int pointCount = std::min(int(point.size()), kMaxPoint);
-    for (int i = 0; i < pointCount; ++i) {
+    out.pointCount = std::min(int(point.size()), kMaxPoint);
+    for (int i = 0; i < out.pointCount; ++i) {
         Light* l = point[size_t(i)];
         Vector3 p = l->transform()->position();
-        posRange[i * 4] = p.x, posRange[i * 4 + 1] = p.y, posRange[i * 4 + 2] = p.z, posRange[i * 4 + 3] = std::max(l->range, 1e-3f);
-        pointColor[i * 3] = l->color.r * l->intensity, pointColor[i * 3 + 1] = l->color.g * l->intensity,
-                     pointColor[i * 3 + 2] = l->color.b * l->intensity;
+        Color c = l->color;
+        for (int k = 0; k < 3; ++k) {
+            out.positionRange[i * 4 + k] = p[k];
+            out.pointColor[i * 3 + k] = (&c.r)[k] * l->intensity;
+        }
+        float range = std::max(l->range, 1e-3f);
+        out.positionRange[i * 4 + 3] = 1.0f / (range * range);  // the shader wants 1 / range²
     }
-    glUniform1i(s.pointCount, pointCount);
-    glUniform4fv(s.pointPositionRange, kMaxPoint, posRange);
-    glUniform3fv(s.pointColor, kMaxPoint, pointColor);
 }
 
 void DrawMeshInstances(Mesh& mesh, int submesh, GLintptr instanceOffset, GLsizei count) {
@@ -707,6 +812,46 @@ void BuildLine(LineRenderer& line, const Vector3& cameraPosition, std::vector<Me
 }
 }  // namespace
 
+namespace {
+// The six planes of the view volume (normals inwards), for culling by bounding box.
+struct Frustum {
+    Vector4 planes[6];
+    explicit Frustum(const Matrix4x4& m) {
+        for (int i = 0; i < 3; ++i) {
+            Vector4 row{m[0][i], m[1][i], m[2][i], m[3][i]};
+            Vector4 w{m[0][3], m[1][3], m[2][3], m[3][3]};
+            planes[i * 2] = w + row;
+            planes[i * 2 + 1] = w - row;
+        }
+    }
+    bool Sees(const Vector3& centre, const Vector3& extents) const {
+        for (const Vector4& p : planes) {
+            float reach = std::fabs(p.x) * extents.x + std::fabs(p.y) * extents.y + std::fabs(p.z) * extents.z;
+            if (p.x * centre.x + p.y * centre.y + p.z * centre.z + p.w < -reach) return false;
+        }
+        return true;
+    }
+};
+
+// Lines are rebuilt every frame into one reused pair of buffers.
+struct LineBuffers {
+    GLuint vertices = 0, indices = 0;
+    uint32_t generation = 0;
+};
+LineBuffers& LineGpu() {
+    static LineBuffers b;
+    if (b.generation != Display::ContextGeneration()) {
+        b = {};
+        GLuint ids[2];
+        glGenBuffers(2, ids);
+        b.vertices = ids[0];
+        b.indices = ids[1];
+        b.generation = Display::ContextGeneration();
+    }
+    return b;
+}
+}  // namespace
+
 void RenderSystem::RenderFrame() {
     g_stats = {};
     if (!Display::IsOpen()) return;
@@ -716,19 +861,20 @@ void RenderSystem::RenderFrame() {
     Vector2Int size = Display::ViewSize();
     Camera* camera = Camera::main();
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     Color bg = camera ? camera->backgroundColor : Color::Black();
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (!camera || !EnsureGpu()) return;
 
-    const Shader& s = Gpu().shader;
-    glUseProgram(s.program);
-    glUniform1i(s.texture, 0);
-    Matrix4x4 viewProjection = camera->projectionMatrix(float(size.x) / float(size.y)) * camera->worldToCameraMatrix();
-    glUniformMatrix4fv(s.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    auto& gpu = Gpu();
+    ++gpu.frame;
+    gpu.current = nullptr;
+    gpu.viewProjection = camera->projectionMatrix(float(size.x) / float(size.y)) * camera->worldToCameraMatrix();
+    Frustum frustum(gpu.viewProjection);
     Vector3 cameraPosition = camera->transform()->position();
-    SetLights(cameraPosition);
+    GatherLights(cameraPosition);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -738,14 +884,29 @@ void RenderSystem::RenderFrame() {
 
     // Collect: opaque objects grouped by (mesh, material, submesh) for instancing.
     auto& scratch = Scratch();
-    for (auto& [key, list] : scratch.opaque) list.clear();
-    scratch.opaqueOrder.clear();
+    struct Group {
+        DrawKey key;
+        std::vector<std::pair<float, InstanceData>>* list;
+        float size;  // largest instance's bounding area: big occluders (floors) go last
+    };
+    static std::unordered_map<DrawKey, std::vector<std::pair<float, InstanceData>>, DrawKeyHash> opaque;
+    for (auto& [key, list] : opaque) list.clear();
+    std::vector<Group> groups;
+    std::unordered_map<DrawKey, size_t, DrawKeyHash> groupIndex;
     scratch.transparent.clear();
     for (MeshRenderer* r : Renderers().items) {
         if (r->_staticBatch || r->IsDestroyPending()) continue;
         Mesh* mesh = r->mesh.get();
-        if (!mesh) continue;
-        InstanceData instance = MakeInstance(r->transform()->localToWorldMatrix());
+        if (!mesh || mesh->subMeshCount() == 0) continue;
+        Matrix4x4 model = r->transform()->localToWorldMatrix();
+        const Bounds& local = mesh->bounds();
+        Vector3 centre = Vector3(model * Vector4(local.center, 1));
+        Vector3 extents{0, 0, 0};
+        for (int axis = 0; axis < 3; ++axis) extents += glm::abs(Vector3(model[axis])) * local.extents[axis];
+        if (!frustum.Sees(centre, extents)) continue;
+        float distance = VectorMath::Distance(centre, cameraPosition);
+        float area = extents.x * extents.y + extents.y * extents.z + extents.x * extents.z;
+        InstanceData instance = MakeInstance(model);
         const auto& refs = r->materialRefs();
         int subs = mesh->subMeshCount();
         int draws = refs.empty() ? subs : int(refs.size());
@@ -754,75 +915,91 @@ void RenderSystem::RenderFrame() {
             if (!m) m = FallbackMaterial().get();
             int sub = std::min(i, subs - 1);  // extra materials draw the last submesh again
             if (m->transparent) {
-                Vector3 centre = Vector3(instance.model[12], instance.model[13], instance.model[14]);
-                scratch.transparent.push_back({mesh, m, sub, VectorMath::Distance(centre, cameraPosition), instance});
+                scratch.transparent.push_back({mesh, m, sub, distance, instance});
                 continue;
             }
             DrawKey key{mesh, m, sub};
-            auto& list = scratch.opaque[key];
-            if (list.empty()) scratch.opaqueOrder.push_back(key);
-            list.push_back(instance);
+            auto [it, inserted] = groupIndex.try_emplace(key, groups.size());
+            if (inserted) groups.push_back({key, &opaque[key], 0});
+            Group& g = groups[it->second];
+            g.list->push_back({distance, instance});
+            g.size = std::max(g.size, area);
         }
     }
+    // Small things first and each group near to far, so the depth test rejects hidden floor pixels
+    // before they are shaded (the renderer runs on the CPU here; every fragment saved counts).
+    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.size < b.size; });
 
     // One upload of every instance of the frame; each draw points into it.
     scratch.upload.clear();
     scratch.upload.push_back(MakeInstance(Matrix4x4(1)));  // slot 0: identity, for batches and lines
-    std::vector<std::pair<DrawKey, std::pair<size_t, size_t>>> opaqueDraws;
-    for (const DrawKey& key : scratch.opaqueOrder) {
-        auto& list = scratch.opaque[key];
-        opaqueDraws.push_back({key, {scratch.upload.size(), list.size()}});
-        scratch.upload.insert(scratch.upload.end(), list.begin(), list.end());
+    std::vector<std::pair<size_t, size_t>> ranges;
+    for (Group& g : groups) {
+        std::sort(g.list->begin(), g.list->end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        ranges.push_back({scratch.upload.size(), g.list->size()});
+        for (const auto& entry : *g.list) scratch.upload.push_back(entry.second);
     }
     std::sort(scratch.transparent.begin(), scratch.transparent.end(),
               [](const TransparentItem& a, const TransparentItem& b) { return a.distance > b.distance; });
     size_t transparentStart = scratch.upload.size();
     for (const auto& t : scratch.transparent) scratch.upload.push_back(t.instance);
-    glBindBuffer(GL_ARRAY_BUFFER, Gpu().instanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch.upload.size() * sizeof(InstanceData)), scratch.upload.data(),
                  GL_STREAM_DRAW);
 
     SetBlending(false);
-    for (const auto& [key, range] : opaqueDraws) {
-        ApplyMaterial(*key.material, false);
-        DrawMeshInstances(*key.mesh, key.submesh, GLintptr(range.first * sizeof(InstanceData)), GLsizei(range.second));
-        g_stats.instances += int(range.second);
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (!ApplyMaterial(*groups[i].key.material, false)) continue;
+        DrawMeshInstances(*groups[i].key.mesh, groups[i].key.submesh, GLintptr(ranges[i].first * sizeof(InstanceData)),
+                          GLsizei(ranges[i].second));
+        g_stats.instances += int(ranges[i].second);
     }
     for (const auto& group : Batches().groups) {
         for (const auto& part : group.parts) {
-            ApplyMaterial(*part.material, false);
+            const Bounds& b = part.mesh->bounds();
+            if (!frustum.Sees(b.center, b.extents) || !ApplyMaterial(*part.material, false)) continue;
             DrawMeshInstances(*part.mesh, 0, 0, 1);
         }
         g_stats.batchedObjects += int(group.members.size());
     }
 
-    // Lines: rebuilt each frame (they face the camera), drawn unlit.
+    // Lines: rebuilt each frame (they face the camera), drawn unlit and two-sided.
     auto& lineVertices = scratch.lineVertices;
+    std::vector<uint32_t> lineIndices;
+    glDisable(GL_CULL_FACE);
     for (LineRenderer* line : Lines().items) {
         if (line->IsDestroyPending() || line->positions.size() < 2) continue;
         lineVertices.clear();
-        std::vector<uint32_t> indices;
-        BuildLine(*line, cameraPosition, lineVertices, indices);
+        lineIndices.clear();
+        BuildLine(*line, cameraPosition, lineVertices, lineIndices);
         Material* m = line->sharedMaterial();
         if (!m) m = FallbackMaterial().get();
         SetBlending(m->transparent);
-        glDisable(GL_CULL_FACE);
-        ApplyMaterial(*m, true);
-        Mesh strip("line", std::vector<MeshVertex>(lineVertices), {std::move(indices)});
-        DrawMeshInstances(strip, 0, 0, 1);
-        glEnable(GL_CULL_FACE);
+        if (!ApplyMaterial(*m, true)) continue;
+        LineBuffers& lb = LineGpu();
+        glBindBuffer(GL_ARRAY_BUFFER, lb.vertices);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lineVertices.size() * sizeof(MeshVertex)), lineVertices.data(), GL_STREAM_DRAW);
+        BindGeometry(lb.vertices, lb.indices, 0);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(lineIndices.size() * sizeof(uint32_t)), lineIndices.data(),
+                     GL_STREAM_DRAW);
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(lineIndices.size()), GL_UNSIGNED_INT, nullptr, 1);
+        ++g_stats.drawCalls;
     }
+    glEnable(GL_CULL_FACE);
 
     SetBlending(true);
     for (size_t i = 0; i < scratch.transparent.size(); ++i) {
         const auto& t = scratch.transparent[i];
-        ApplyMaterial(*t.material, false);
+        if (!ApplyMaterial(*t.material, false)) continue;
         DrawMeshInstances(*t.mesh, t.submesh, GLintptr((transparentStart + i) * sizeof(InstanceData)), 1);
         ++g_stats.instances;
     }
     SetBlending(false);
     glBindVertexArray(0);
     glUseProgram(0);
+    gpu.current = nullptr;
+    // Keys of meshes and materials that are gone would pile up over a long run.
+    if (opaque.size() > 4 * groups.size() + 256) opaque.clear();
 }
 
 RenderSystem::FrameStats RenderSystem::LastFrameStats() { return g_stats; }
@@ -835,6 +1012,10 @@ public:
     int Order() const override { return RenderSystem::kOrder; }
     void OnRender() override { RenderSystem::RenderFrame(); }
     void OnSceneUnloaded() override { RenderSettings::Reset(); }
+    void OnReset() override {
+        RenderSettings::Reset();
+        RefreshBatches();  // their roots are gone
+    }
 };
 RenderEngineSystem& SystemInstance() {
     static RenderEngineSystem system;
@@ -842,7 +1023,10 @@ RenderEngineSystem& SystemInstance() {
 }
 }  // namespace
 
+void RegisterRenderAnimationProperties();  // RenderAnimation.cpp
+
 void RenderSystem::Install() {
+    RegisterRenderAnimationProperties();
     Material::RegisterLoader();
     Mesh::RegisterLoader();
     Texture::RegisterLoader();

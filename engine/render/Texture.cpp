@@ -1,12 +1,12 @@
 #include "engine/render/Texture.h"
 
+#include <stb_image.h>
+
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Display.h"
 #include "engine/render/GlInternal.h"
-
-#include <stb_image.h>
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string name) : _name(std::move(name)) {
     SetPixels(width, height, std::move(rgba));
@@ -69,8 +69,8 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& filePath, const std
         return nullptr;
     }
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), int(bytes->size()), &w, &h,
-                                          &channels, 4);
+    stbi_uc* data =
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), int(bytes->size()), &w, &h, &channels, 4);
     if (!data) {
         Debug::LogError("Texture \"" + name + "\": " + filePath + " is not a readable PNG (" + stbi_failure_reason() + ")");
         return nullptr;
@@ -81,7 +81,6 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& filePath, const std
 }
 
 void Texture::RegisterLoader() {
-    Assets::RegisterLoader<Texture>([](const std::string& path) {
-        return LoadPng(Resources::AssetPath(path + ".png").string(), path);
-    });
+    Assets::RegisterLoader<Texture>(
+        [](const std::string& path) { return LoadPng(Resources::AssetPath(path + ".png").string(), path); });
 }

@@ -2,12 +2,12 @@
 // Pixels are decoded on load; the GL texture is made on first use in a draw.
 #pragma once
 
-#include "engine/core/Math.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/core/Math.h"
 
 enum class TextureWrap { Repeat, Clamp };
 

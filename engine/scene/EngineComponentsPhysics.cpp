@@ -3,9 +3,12 @@
 
 #if __has_include("engine/physics/Physics.h")
 #include "engine/physics/Physics.h"
+#include "engine/scene/SceneData.h"
 
 void EngineComponents::RegisterPhysics() {
-    RegisterPhysicsComponents<ComponentRegistry>();
+    RegisterPhysicsComponents();
+    // Templates may name layers as the physics layer asset does.
+    SceneData::SetLayerResolver([](std::string_view name) { return LayerMask::NameToLayer(name); });
 }
 #else  // not in this build: nothing to register
 void EngineComponents::RegisterPhysics() {}

@@ -6,6 +6,11 @@
 
 void EngineComponents::RegisterRender() {
     for (const auto& type : RegisterRenderComponents()) ComponentRegistry::Register(type.typeName, type.create);
+    // Templates name materials, meshes and textures; their loaders need no display, so a headless run
+    // without the render system still loads (and checks) them.
+    Material::RegisterLoader();
+    Mesh::RegisterLoader();
+    Texture::RegisterLoader();
 }
 #else  // not in this build: nothing to register
 void EngineComponents::RegisterRender() {}

@@ -9,6 +9,7 @@
 #include "engine/scene/Template.h"
 
 #include <filesystem>
+#include <utility>
 
 namespace {
 // A scene file, read and checked once like a template (the game scene is rebuilt on every room change).
@@ -81,7 +82,9 @@ bool SceneData::BuildScene(const std::string& name, Scene& scene) {
     return true;
 }
 
-void SceneData::SetLayerResolver(std::function<int(std::string_view)> resolver) { LayerResolver() = std::move(resolver); }
+std::function<int(std::string_view)> SceneData::SetLayerResolver(std::function<int(std::string_view)> resolver) {
+    return std::exchange(LayerResolver(), std::move(resolver));
+}
 
 int SceneData::LayerFromName(std::string_view name) {
     auto& resolver = LayerResolver();

@@ -18,9 +18,10 @@ public:
     static bool BuildScene(const std::string& name, Scene& scene);
     static bool SceneFileExists(const std::string& name);
 
-    // Lets "layer": "Enemy" name a layer; the owner of the layer names installs it. Returns -1 for an
-    // unknown name. Without a resolver only numbers are accepted.
-    static void SetLayerResolver(std::function<int(std::string_view)> resolver);
+    // Lets "layer": "Enemy" name a layer (the physics module's layer names when it is in the build).
+    // The resolver returns -1 for an unknown name; without one only numbers are accepted. Returns the
+    // resolver it replaces.
+    static std::function<int(std::string_view)> SetLayerResolver(std::function<int(std::string_view)> resolver);
     static int LayerFromName(std::string_view name);
 
     // The object and its children in the template format. A reference to an object outside them is

@@ -77,14 +77,23 @@ GameObject* Instantiate(const Template* tmpl, const Vector3& position, const Qua
     return tmpl->tree().Build(parent, &position, &rotation).front();
 }
 
-GameObject* Instantiate(const TemplateRef& ref, Transform* parent) {
+namespace {
+// The template behind a reference; an empty one is a data mistake worth a line (a broken one has
+// had its line from the loader).
+const Template* Resolve(const TemplateRef& ref) {
     SceneData::Install();
-    return Instantiate(ref.get(), parent);
+    if (ref.empty()) {
+        Debug::LogError("Instantiate: the template reference is empty");
+        return nullptr;
+    }
+    return ref.get();
 }
+}  // namespace
+
+GameObject* Instantiate(const TemplateRef& ref, Transform* parent) { return Instantiate(Resolve(ref), parent); }
 
 GameObject* Instantiate(const TemplateRef& ref, const Vector3& position, const Quaternion& rotation, Transform* parent) {
-    SceneData::Install();
-    return Instantiate(ref.get(), position, rotation, parent);
+    return Instantiate(Resolve(ref), position, rotation, parent);
 }
 
 GameObject* Instantiate(GameObject* original, const Vector3& position, const Quaternion& rotation, Transform* parent) {

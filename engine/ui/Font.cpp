@@ -127,7 +127,7 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
     for (int attempt = 0; attempt < 3 && !done; ++attempt) {
         pixels.assign(size_t(w) * size_t(h), 0);
         stbtt_pack_context pc;
-        if (stbtt_PackBegin(&pc, pixels.data(), w, h, 0, 2, nullptr)) {
+        if (stbtt_PackBegin(&pc, pixels.data(), w, h, 0, 4, nullptr)) {  // 4 px apart: no bleeding down to the 1/4 mip
             stbtt_pack_range range{};
             range.font_size = kBakedPixelSize;
             range.array_of_unicode_codepoints = codepoints.data();

@@ -3,7 +3,9 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UISystem.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 Vector2 UIFrame::ToScreen(Vector2 local) const {
     Vector3 p = toScreen * Vector3(local, 1.0f);
@@ -139,4 +141,87 @@ bool Canvas::isRootCanvas() const {
     for (const Transform* t = transform()->parent(); t; t = t->parent())
         if (t->gameObject()->GetComponent<Canvas>()) return false;
     return true;
+}
+
+// ---------------------------------------------------------------------------------- GridLayoutGroup
+
+void RectOffset::VisitFields(FieldVisitor& v) {
+    v.Field("left", left);
+    v.Field("right", right);
+    v.Field("top", top);
+    v.Field("bottom", bottom);
+}
+
+void GridLayoutGroup::VisitFields(FieldVisitor& v) {
+    v.Field("padding", padding);
+    v.Field("cellSize", cellSize);
+    v.Field("spacing", spacing);
+    v.Field("startCorner", startCorner);
+    v.Field("startAxis", startAxis);
+    v.Field("childAlignment", childAlignment);
+    v.Field("constraint", constraint);
+    v.Field("constraintCount", constraintCount);
+}
+
+Vector2Int GridLayoutGroup::GridSize(int count, Vector2 area) const {
+    if (count <= 0) return {0, 0};
+    auto fit = [](float length, float cell, float gap) {
+        if (cell + gap <= 0) return 1;
+        return std::max(1, int(std::floor((length + gap + 1e-3f) / (cell + gap))));
+    };
+    int fixed = std::max(1, constraintCount);
+    int cols = 1, rows = 1;
+    if (constraint == Constraint::FixedColumnCount) {
+        cols = std::min(fixed, count);
+        rows = (count + cols - 1) / cols;
+    } else if (constraint == Constraint::FixedRowCount) {
+        rows = std::min(fixed, count);
+        cols = (count + rows - 1) / rows;
+    } else if (startAxis == Axis::Horizontal) {
+        cols = std::min(count, fit(area.x - padding.left - padding.right, cellSize.x, spacing.x));
+        rows = (count + cols - 1) / cols;
+    } else {
+        rows = std::min(count, fit(area.y - padding.top - padding.bottom, cellSize.y, spacing.y));
+        cols = (count + rows - 1) / rows;
+    }
+    return {cols, rows};
+}
+
+Vector2Int GridLayoutGroup::CellOf(int i, int count, Vector2 area) const {
+    Vector2Int grid = GridSize(count, area);
+    int cols = std::max(1, grid.x), rows = std::max(1, grid.y);
+    int cx = startAxis == Axis::Horizontal ? i % cols : i / rows;
+    int cy = startAxis == Axis::Horizontal ? i / cols : i % rows;
+    if (startCorner == Corner::UpperRight || startCorner == Corner::LowerRight) cx = cols - 1 - cx;
+    if (startCorner == Corner::LowerLeft || startCorner == Corner::LowerRight) cy = rows - 1 - cy;
+    return {cx, cy};
+}
+
+void GridLayoutGroup::Apply() {
+    auto* self = GetComponent<RectTransform>();
+    UIRect area = self ? self->rect() : RectTransform::ParentFrameOf(transform()->parent()).rect;
+    std::vector<RectTransform*> cells;
+    for (Transform* child : transform()->children()) {
+        GameObject* go = child->gameObject();
+        if (!go->activeSelf() || go->IsDestroyPending()) continue;
+        if (auto* rt = go->GetComponent<RectTransform>()) cells.push_back(rt);
+    }
+    int count = int(cells.size());
+    if (count == 0) return;
+    Vector2Int grid = GridSize(count, area.size());
+    Vector2 used{float(grid.x) * cellSize.x + float(grid.x - 1) * spacing.x, float(grid.y) * cellSize.y + float(grid.y - 1) * spacing.y};
+    Vector2 inner{area.width - padding.left - padding.right, area.height - padding.top - padding.bottom};
+    int column = int(childAlignment) % 3, row = int(childAlignment) / 3;
+    // Offsets of the grid's top-left corner from the rect's top-left corner (x right, y down).
+    float startX = padding.left + (inner.x - used.x) * 0.5f * float(column);
+    float startY = padding.top + (inner.y - used.y) * 0.5f * float(row);
+    for (int i = 0; i < count; ++i) {
+        Vector2Int cell = CellOf(i, count, area.size());
+        RectTransform* rt = cells[size_t(i)];
+        rt->anchorMin = rt->anchorMax = {0, 1};
+        rt->sizeDelta = cellSize;
+        float x = startX + float(cell.x) * (cellSize.x + spacing.x);
+        float y = startY + float(cell.y) * (cellSize.y + spacing.y);
+        rt->anchoredPosition = {x + rt->pivot.x * cellSize.x, -(y + (1 - rt->pivot.y) * cellSize.y)};
+    }
 }

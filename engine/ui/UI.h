@@ -58,7 +58,8 @@ struct UIFrame {
 
 // An image for UI drawing: a PNG under assets/ ("sprites/ui/Panel" reads assets/sprites/ui/Panel.png;
 // an optional Panel.json beside it gives {"border": [left, bottom, right, top]} in pixels for
-// nine-slice drawing), or a built-in one: "builtin/White", "builtin/RoundedRect", "builtin/Circle".
+// nine-slice drawing), or a built-in one: "builtin/White", "builtin/RoundedRect" (nine-sliced, 24 px
+// corners), "builtin/Circle", "builtin/Ring". All are white so an image's colour tints them.
 class Sprite {
 public:
     Sprite(int width, int height, std::vector<uint8_t> rgba, std::string name);
@@ -113,7 +114,7 @@ public:
 
     // "fonts/DejaVuSans" reads assets/fonts/DejaVuSans.ttf (DejaVu Sans falls back to the system copy).
     static std::shared_ptr<Font> Load(const std::string& path);
-    // The game's font; nothing only when no copy of DejaVu Sans can be found (logged once).
+    // The game's font; nothing only when no copy of DejaVu Sans can be found (the loader logs why).
     static std::shared_ptr<Font> Default();
 
     bool HasGlyph(uint32_t codepoint) const;
@@ -204,6 +205,42 @@ public:
 
 private:
     int _enableSerial = 0;
+};
+
+// Places the active children of its object in a grid of equal cells (menus, the world map). The
+// children's rects are set each time the UI is walked (drawing, pointer routing, name lookup) or when
+// Apply is called; their own layout values are overwritten.
+struct RectOffset {
+    float left = 0, right = 0, top = 0, bottom = 0;
+    void VisitFields(FieldVisitor& v);
+};
+
+class GridLayoutGroup final : public Component {
+public:
+    static constexpr const char* kTypeName = "GridLayoutGroup";
+    GridLayoutGroup() { _receivesUpdates = false; }
+    const char* TypeName() const override { return kTypeName; }
+
+    enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
+    enum class Axis { Horizontal, Vertical };  // which way consecutive children go first
+    enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
+
+    RectOffset padding;
+    Vector2 cellSize{100, 100};  // canvas units
+    Vector2 spacing{0, 0};
+    Corner startCorner = Corner::UpperLeft;
+    Axis startAxis = Axis::Horizontal;
+    TextAnchor childAlignment = TextAnchor::UpperLeft;  // where the whole grid sits inside the padded rect
+    Constraint constraint = Constraint::Flexible;
+    int constraintCount = 2;
+
+    void VisitFields(FieldVisitor& v) override;
+    // Lays the children out now, in this object's current rect.
+    void Apply();
+    // Column and row of the child with index i among `count` laid-out children, counted from the left
+    // and from the top.
+    Vector2Int CellOf(int i, int count, Vector2 areaSize) const;
+    Vector2Int GridSize(int count, Vector2 areaSize) const;
 };
 
 // -------------------------------------------------------------------------------------- [graphics]
@@ -439,8 +476,9 @@ public:
 
 // ------------------------------------------------------------------------------------------ [set-up]
 
-// Registers the UI system with the engine and the Sprite and Font loaders with Assets. Idempotent;
-// a canvas calls it when it wakes.
+// Registers the UI system with the engine, the Sprite and Font loaders with Assets, the UI components
+// with the component registry and the animated UI properties ("color", "alpha", "fillAmount",
+// "anchoredPosition", "sizeDelta"). Idempotent; call it at start-up before loading scenes with canvases.
 void InstallUI();
 
 // The UI component types, for the component registry of templates and scenes.

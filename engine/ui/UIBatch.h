@@ -59,5 +59,3 @@ private:
 bool DrawUIBatch(const UIBatch& batch, Vector2 screen);
 // Releases a texture's GL object if its context is still current.
 void ReleaseUITexture(const UITexture& texture);
-// Drops the renderer's GL objects without deleting them (their context is gone).
-void ForgetUIContext();

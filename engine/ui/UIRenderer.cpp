@@ -2,6 +2,7 @@
 // Draws into whatever viewport the 3D renderer left (the letterboxed game view) and restores the
 // state it changes.
 #include "engine/core/Log.h"
+#include "engine/render/Display.h"
 #include "engine/ui/UIBatch.h"
 
 #include <GLES3/gl3.h>
@@ -39,14 +40,12 @@ void main() {
 
 struct Renderer {
     void* context = nullptr;  // the GL context the objects below belong to
-    uint64_t generation = 0;
+    uint32_t displayGeneration = 0;  // the display's count of contexts (a new context may reuse the address)
+    uint64_t generation = 0;         // ours: bumped for every new context, textures compare with it
     GLuint program = 0, vao = 0, vbo = 0, ibo = 0, white = 0;
     GLint uScreen = -1, uTex = -1, uCoverage = -1;
     bool failed = false;
 };
-
-// Never reused, so a texture uploaded for a dead context is always uploaded again.
-uint64_t g_generations = 0;
 
 Renderer& R() {
     static Renderer r;
@@ -123,7 +122,10 @@ GLuint Upload(const UITexture& t, const Renderer& r) {
     else
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    // Text and sprites are mostly drawn smaller than baked (a 56 px atlas for 16 px labels): mipmaps
+    // keep them from shimmering.
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -140,17 +142,18 @@ void ReleaseUITexture(const UITexture& t) {
     t.glId = 0;
 }
 
-void ForgetUIContext() { R() = Renderer{}; }
-
 bool DrawUIBatch(const UIBatch& batch, Vector2 screen) {
     void* context = SDL_GL_GetCurrentContext();
     if (!context || screen.x <= 0 || screen.y <= 0) return false;
     Renderer& r = R();
-    if (context != r.context) {
+    uint32_t displayGeneration = Display::ContextGeneration();
+    if (context != r.context || displayGeneration != r.displayGeneration) {
         // A new context (first draw, or the platform recreated it): every GL object must be made again.
+        static uint64_t contexts = 0;
         r = Renderer{};
         r.context = context;
-        r.generation = ++g_generations;
+        r.displayGeneration = displayGeneration;
+        r.generation = ++contexts;
         if (!Setup(r)) r.failed = true;
     }
     if (r.failed) return false;

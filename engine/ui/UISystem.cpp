@@ -2,7 +2,9 @@
 #include "engine/ui/UISystem.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/animation/Animation.h"
 #include "engine/core/Log.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Joystick.h"
 
@@ -18,6 +20,32 @@ UISystem& UISystem::Get() {
     return *instance;
 }
 
+namespace {
+// Animated UI values: "color" (4) and "alpha" (1) of every graphic on the object, "fillAmount" (1) of
+// its images, "anchoredPosition" and "sizeDelta" (2) of its rect.
+template <class T, class Apply>
+AnimationProperties::Binder BindAll(Apply apply) {
+    return [apply](GameObject& go) -> AnimationProperties::Setter {
+        std::vector<Ref<T>> targets;
+        for (T* t : go.GetComponents<T>()) targets.emplace_back(t);
+        if (targets.empty()) return {};
+        return [targets, apply](const float* v) {
+            for (auto& ref : targets)
+                if (T* t = ref.get()) apply(*t, v);
+        };
+    };
+}
+
+void RegisterAnimatedProperties() {
+    AnimationProperties::Register("color", 4, BindAll<Graphic>([](Graphic& g, const float* v) { g.color = Color(v[0], v[1], v[2], v[3]); }));
+    AnimationProperties::Register("alpha", 1, BindAll<Graphic>([](Graphic& g, const float* v) { g.color.a = v[0]; }));
+    AnimationProperties::Register("fillAmount", 1, BindAll<Image>([](Image& i, const float* v) { i.fillAmount = v[0]; }));
+    AnimationProperties::Register("anchoredPosition", 2,
+                                  BindAll<RectTransform>([](RectTransform& r, const float* v) { r.anchoredPosition = {v[0], v[1]}; }));
+    AnimationProperties::Register("sizeDelta", 2, BindAll<RectTransform>([](RectTransform& r, const float* v) { r.sizeDelta = {v[0], v[1]}; }));
+}
+}  // namespace
+
 void InstallUI() {
     static bool installed = false;
     UISystem::Get();
@@ -25,6 +53,16 @@ void InstallUI() {
     installed = true;
     Assets::RegisterLoader<Sprite>([](const std::string& path) { return Sprite::Load(path); });
     Assets::RegisterLoader<Font>([](const std::string& path) { return Font::Load(path); });
+    ComponentRegistry::Register<RectTransform>();
+    ComponentRegistry::Register<Canvas>();
+    ComponentRegistry::Register<Image>();
+    ComponentRegistry::Register<Text>();
+    ComponentRegistry::Register<Button>();
+    ComponentRegistry::Register<Slider>();
+    ComponentRegistry::Register<Joystick>();
+    ComponentRegistry::Register<GridLayoutGroup>();
+    InstallAnimation();  // the property hook must exist before we add to it
+    RegisterAnimatedProperties();
 }
 
 void UISystem::AddCanvas(Canvas* canvas) {
@@ -55,6 +93,7 @@ void UISystem::Visit(Transform* t, const UIFrame& parentFrame, const Visitor& vi
     if (!go->activeInHierarchy() || go->IsDestroyPending()) return;
     UIFrame frame = parentFrame;
     if (auto* rt = go->GetComponent<RectTransform>()) frame = rt->FrameIn(parentFrame);
+    if (auto* grid = go->GetComponent<GridLayoutGroup>(); grid && grid->enabled()) grid->Apply();
     visit(*go, frame);
     // Copy: a visitor may not change the hierarchy, but a destroyed child must not invalidate the loop.
     std::vector<Transform*> children = t->children();
@@ -65,6 +104,7 @@ void UISystem::ForEachInDrawOrder(const Visitor& visit) {
     for (Canvas* canvas : SortedCanvases()) {
         GameObject* root = canvas->gameObject();
         UIFrame frame = canvas->RootFrame();
+        if (auto* grid = root->GetComponent<GridLayoutGroup>(); grid && grid->enabled()) grid->Apply();
         visit(*root, frame);
         std::vector<Transform*> children = root->transform()->children();
         for (Transform* child : children) Visit(child, frame, visit);
@@ -74,12 +114,18 @@ void UISystem::ForEachInDrawOrder(const Visitor& visit) {
 void UISystem::BuildBatch(UIBatch& batch) {
     batch.Clear();
     ForEachInDrawOrder([&](GameObject& go, const UIFrame& frame) {
+        // Invisible touch areas still catch pointers but cost no fill.
         for (Graphic* g : go.GetComponents<Graphic>())
-            if (g->enabled()) g->Populate(batch, frame);
+            if (g->enabled() && g->DrawColor().a > 0) g->Populate(batch, frame);
     });
 }
 
 void UISystem::OnFrameStart() { EventSystem::Process(); }
+
+void UISystem::OnReset() {
+    EventSystem::Reset();
+    _canvases.clear();
+}
 
 void UISystem::OnRender() {
     if (_canvases.empty()) return;
@@ -130,4 +176,5 @@ void RegisterUIComponents(const std::function<void(const char*, UIComponentFacto
     add(Button::kTypeName, [] { return std::make_unique<Button>(); });
     add(Slider::kTypeName, [] { return std::make_unique<Slider>(); });
     add(Joystick::kTypeName, [] { return std::make_unique<Joystick>(); });
+    add(GridLayoutGroup::kTypeName, [] { return std::make_unique<GridLayoutGroup>(); });
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Engine.h"
+#include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UIBatch.h"
 
@@ -14,9 +15,11 @@ public:
     static UISystem& Get();
 
     // After the 3D renderer, so the UI is drawn over it.
-    int Order() const override { return 1000; }
+    int Order() const override { return RenderSystem::kOrder + 100; }
     void OnFrameStart() override;
     void OnRender() override;
+    // Engine::Reset: tracked pointers and canvases belong to the old run.
+    void OnReset() override;
 
     void AddCanvas(Canvas* canvas);
     void RemoveCanvas(Canvas* canvas);

@@ -76,11 +76,18 @@ TEST_F(RaycastTest, AllHitsNearestFirst) {
     EXPECT_THAT(names, ElementsAre("trigger", "ignored", "wall", "floor"));
 }
 
-TEST_F(RaycastTest, SeesObjectsMovedByCodeAtOnceAndChildCollidersOfABody) {
+TEST_F(RaycastTest, SeesChangesMadeByCodeAtOnceAndChildCollidersOfABody) {
     wall->transform()->SetPosition({3, 3.5f, 0});
     auto hit = Physics::Raycast({0, 10, 0}, Vec3::down);
     ASSERT_TRUE(hit.has_value());
     EXPECT_EQ(hit->gameObject(), floor);
+    floor->GetComponent<BoxCollider>()->SetSize({10, 3, 10});  // top now at 1
+    hit = Physics::Raycast({0, 10, 0}, Vec3::down);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->distance, 9.0f, 1e-3f);
+    floor->SetActive(false);
+    EXPECT_FALSE(Physics::Raycast({0, 10, 0}, Vec3::down).has_value());
+    floor->SetActive(true);
 
     // A body with a second collider on a child of another layer: the ray names the child's collider.
     GameObject* enemy = Box("enemy", {0, 2, 0}, {1, 1, 1});

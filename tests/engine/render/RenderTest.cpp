@@ -1,11 +1,12 @@
 // Headless rendering: a lit floor with cubes seen from above, read back pixel by pixel and as a PNG.
-#include "engine/core/Core.h"
-#include "engine/render/Render.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
+
+#include "engine/core/Core.h"
+#include "engine/render/Render.h"
 
 namespace {
 constexpr int kWidth = 320, kHeight = 180;
@@ -95,6 +96,27 @@ TEST_F(RenderTest, FloorAndCubesShowWhereTheCameraSeesThem) {
     // The plane, the two red cubes in one instanced call, the blue one.
     EXPECT_EQ(RenderSystem::LastFrameStats().drawCalls, 3);
     EXPECT_EQ(RenderSystem::LastFrameStats().instances, 4);
+}
+
+TEST_F(RenderTest, MultisampledViewShowsTheSamePictureWithSmoothedEdges) {
+    Camera* cam = Stage();
+    Prim("Cube", {0, 0.5f, 0}, {0.9f, 0.1f, 0.1f, 1});
+    Engine::Step(1.0f / 60);
+    auto plain = Display::ReadPixels();
+    Display::SetMultisampling(4);
+    Engine::Step(1.0f / 60);
+    auto smooth = Display::ReadPixels();
+    Display::SetMultisampling(0);
+    Rgb top = At(smooth, Screen(cam, {0, 1, 0}));
+    EXPECT_GT(top.r, 120);
+    EXPECT_LT(top.g, 60);
+    // Edge pixels take in-between values that a single sample per pixel never gives.
+    std::set<int> plainReds, smoothReds;
+    for (size_t i = 0; i < plain.size(); i += 4) {
+        plainReds.insert(plain[i]);
+        smoothReds.insert(smooth[i]);
+    }
+    EXPECT_GT(smoothReds.size(), plainReds.size());
 }
 
 TEST_F(RenderTest, ScreenshotWritesTheViewAsPngTopRowFirst) {

@@ -21,12 +21,13 @@ GEARKEEP_REGISTER_COMPONENT(SceneProbe);
 using SceneAssetTest = SceneDataTest;
 
 TEST_F(SceneAssetTest, SceneFileLoadsThroughSceneManager) {
-    WriteAsset("templates/Crate.json", R"({"components": [{"type": "SceneProbe", "Value": 5}]})");
+    WriteAsset("templates/Crate.json", R"({"components": [{"type": "SceneProbe", "Value": 5, "Other": "Lid"}], "children": [{"name": "Lid"}]})");
     WriteAsset("scenes/Yard.json", R"({"objects": [
         {"name": "Player", "tag": "Player", "children": [{"name": "Body"}],
          "components": [{"type": "SceneProbe", "Other": "Gate", "Value": 1}]},
         {"name": "Gate", "components": [{"type": "SceneProbe", "Other": "Player/Body"}]},
-        {"template": "templates/Crate", "transform": {"position": [3, 0, 0]}}
+        {"template": "templates/Crate", "transform": {"position": [3, 0, 0]}},
+        {"name": "Watcher", "components": [{"type": "SceneProbe", "Other": "Crate/Lid"}]}
     ]})");
     EXPECT_TRUE(SceneManager::SceneExists("Yard"));
     EXPECT_FALSE(SceneManager::SceneExists("Nowhere"));
@@ -35,7 +36,7 @@ TEST_F(SceneAssetTest, SceneFileLoadsThroughSceneManager) {
     Scene* scene = SceneManager::GetActiveScene();
     EXPECT_EQ(scene->name(), "Yard");
     auto roots = scene->GetRootGameObjects();
-    ASSERT_EQ(roots.size(), 3u);
+    ASSERT_EQ(roots.size(), 4u);
     GameObject* player = GameObject::FindWithTag("Player");
     GameObject* gate = GameObject::Find("Gate");
     ASSERT_TRUE(player && gate);
@@ -46,6 +47,10 @@ TEST_F(SceneAssetTest, SceneFileLoadsThroughSceneManager) {
     EXPECT_EQ(roots[2]->name, "Crate");
     EXPECT_EQ(roots[2]->GetComponent<SceneProbe>()->Value, 5);
     EXPECT_EQ(roots[2]->transform()->position(), Vector3(3, 0, 0));
+    // The instance's own paths start at its root; the scene's reach into the instance.
+    GameObject* lid = roots[2]->transform()->Find("Lid")->gameObject();
+    EXPECT_EQ(roots[2]->GetComponent<SceneProbe>()->Other.get(), lid);
+    EXPECT_EQ(roots[3]->GetComponent<SceneProbe>()->Other.get(), lid);
 
     // Written back, the scene reads as the same scene.
     std::string text = SceneData::WriteScene(*scene);

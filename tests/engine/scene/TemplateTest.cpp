@@ -238,6 +238,8 @@ TEST_F(TemplateTest, MissingFileAndBrokenNestedTemplateFail) {
     LogCapture log;
     EXPECT_EQ(Instantiate(TemplateRef("templates/Nothing")), nullptr);
     EXPECT_TRUE(log.ContainsError("templates/Nothing.json: file not found"));
+    EXPECT_EQ(Instantiate(TemplateRef()), nullptr);
+    EXPECT_TRUE(log.ContainsError("Instantiate: the template reference is empty"));
     WriteAsset("templates/Outer.json", R"({"children": [{"template": "templates/Inner"}]})");
     WriteAsset("templates/Inner.json", R"({"components": [{"type": "TestWeapon", "Damag": 1}]})");
     log.Clear();
@@ -321,6 +323,7 @@ TEST_F(TemplateTest, WrittenObjectReadsBackAsTheSameTemplate) {
 
 TEST_F(TemplateTest, LayerNamesGoThroughTheResolver) {
     WriteAsset("templates/Named.json", R"({"layer": "Enemy"})");
+    auto previous = SceneData::SetLayerResolver([](std::string_view) { return -1; });
     {
         LogCapture log;
         EXPECT_EQ(Instantiate(TemplateRef("templates/Named")), nullptr);
@@ -328,7 +331,7 @@ TEST_F(TemplateTest, LayerNamesGoThroughTheResolver) {
     }
     SceneData::SetLayerResolver([](std::string_view name) { return name == "Enemy" ? 9 : -1; });
     GameObject* go = Instantiate(TemplateRef("templates/Named"));
-    SceneData::SetLayerResolver(nullptr);
+    SceneData::SetLayerResolver(previous);
     ASSERT_NE(go, nullptr);
     EXPECT_EQ(go->layer, 9);
 }

@@ -96,3 +96,42 @@ TEST_F(UITest, FindScreenRectByNameOrPath) {
     EXPECT_FALSE(UIQuery::FindScreenRect("Panel/Ok"));
     EXPECT_FALSE(UIQuery::FindScreenRect("Missing"));
 }
+
+TEST_F(UITest, GridPlacesCellsByColumnAndRow) {
+    GameObject* canvas = MakeCanvas();
+    // The world map: cells made x by x, y upwards within each x, row 7 at the top.
+    RectTransform* map = MakeRect("Grid", canvas, {0, 0}, {1200, 800});
+    auto* grid = map->gameObject()->AddComponent<GridLayoutGroup>();
+    grid->cellSize = {90, 90};
+    grid->spacing = {10, 10};
+    grid->startCorner = GridLayoutGroup::Corner::LowerLeft;
+    grid->startAxis = GridLayoutGroup::Axis::Vertical;
+    grid->constraint = GridLayoutGroup::Constraint::FixedRowCount;
+    grid->constraintCount = 8;
+    grid->childAlignment = TextAnchor::MiddleCenter;
+    std::vector<RectTransform*> cells;
+    for (int x = 0; x < 12; ++x)
+        for (int y = 0; y < 8; ++y) cells.push_back(MakeRect(("Cell" + std::to_string(x) + "_" + std::to_string(y)).c_str(), map->gameObject(), {0, 0}, {1, 1}));
+    Frame();
+    for (int x = 0; x < 12; ++x)
+        for (int y = 0; y < 8; ++y) {
+            UIRect r = cells[size_t(x * 8 + y)]->GetScreenRect();
+            // 12 × 100 − 10 = 1190 wide, 8 × 100 − 10 = 790 high, centred in the 1200 × 800 rect.
+            EXPECT_NEAR(r.x, 960 - 595 + 100 * x, 1e-3f) << x << "," << y;
+            EXPECT_NEAR(r.y, 540 - 395 + 100 * y, 1e-3f) << x << "," << y;
+            EXPECT_NEAR(r.width, 90, 1e-3f);
+        }
+
+    // A list that fills rows left to right, as many columns as fit; a hidden child leaves no gap.
+    RectTransform* list = MakeRect("List", canvas, {0, 0}, {250, 600});
+    list->gameObject()->AddComponent<GridLayoutGroup>()->cellSize = {100, 50};
+    std::vector<RectTransform*> items;
+    for (int i = 0; i < 5; ++i) items.push_back(MakeRect("Item", list->gameObject(), {0, 0}, {1, 1}));
+    items[1]->gameObject()->SetActive(false);
+    Frame();
+    auto topLeft = [](RectTransform* rt) { UIRect r = rt->GetScreenRect(); return Vector2(r.x, r.y + r.height); };
+    EXPECT_EQ(topLeft(items[0]), Vector2(960 - 125, 540 + 300));
+    EXPECT_EQ(topLeft(items[2]), Vector2(960 - 25, 540 + 300));
+    EXPECT_EQ(topLeft(items[3]), Vector2(960 - 125, 540 + 250));
+    EXPECT_EQ(topLeft(items[4]), Vector2(960 - 25, 540 + 250));
+}

@@ -1,4 +1,5 @@
 #include "UITestSupport.h"
+#include "engine/animation/Animation.h"
 #include "engine/ui/UIBatch.h"
 
 #include <algorithm>
@@ -242,7 +243,7 @@ TEST_F(UITest, RegisteredComponentsCarryTheirTypeNames) {
         names.push_back(name);
         EXPECT_STREQ(make()->TypeName(), name);
     });
-    EXPECT_THAT(names, ElementsAre("RectTransform", "Canvas", "Image", "Text", "Button", "Slider", "Joystick"));
+    EXPECT_THAT(names, ElementsAre("RectTransform", "Canvas", "Image", "Text", "Button", "Slider", "Joystick", "GridLayoutGroup"));
 }
 
 TEST_F(UITest, RichTextColoursGlyphsAndKeepsUnknownTags) {
@@ -262,4 +263,22 @@ TEST_F(UITest, RichTextColoursGlyphsAndKeepsUnknownTags) {
     EXPECT_EQ(font->Layout("a<x>b", 32, {0, 0}, {0, 0}, TextAnchor::UpperLeft, false, 1, true).glyphs.size(), 5u);
     EXPECT_EQ(font->Layout("<b>a</b>", 32, {0, 0}, {0, 0}, TextAnchor::UpperLeft, false, 1, false).glyphs.size(), 8u);
     EXPECT_EQ(font->Layout("<color=#zzzzzz>a", 32, {0, 0}, {0, 0}, TextAnchor::UpperLeft, false, 1, true).glyphs.size(), 16u);
+}
+
+TEST_F(UITest, AnimatorsReachGraphicColoursAndRects) {
+    GameObject* canvas = MakeCanvas();
+    Image* icon = MakeImage("Icon", canvas, {0, 0}, {100, 100});
+    auto alpha = AnimationProperties::Bind("alpha", *icon->gameObject());
+    auto fill = AnimationProperties::Bind("fillAmount", *icon->gameObject());
+    auto position = AnimationProperties::Bind("anchoredPosition", *icon->gameObject());
+    ASSERT_TRUE(alpha && fill && position);
+    const float half[] = {0.5f}, quarter[] = {0.25f}, moved[] = {30, -40};
+    alpha(half);
+    fill(quarter);
+    position(moved);
+    EXPECT_FLOAT_EQ(icon->color.a, 0.5f);
+    EXPECT_FLOAT_EQ(icon->fillAmount, 0.25f);
+    EXPECT_EQ(icon->rectTransform()->anchoredPosition, Vector2(30, -40));
+    // An object without a graphic has nothing to fade.
+    EXPECT_FALSE(AnimationProperties::Bind("alpha", *canvas));
 }

@@ -115,12 +115,12 @@ TEST_F(PersistenceTest, CatalogueMapsTypesToTheirSlots) {
     const std::pair<T, const char*> mapped[] = {
         {T::Floor, "templates/rooms/Floor"},
         {T::LowBlock, "templates/rooms/LowBlock"},
-        {T::EnemyMeleeJump, "templates/EnemyJumping"},
-        {T::BridgeHorizontal, "templates/Bridge"},
-        {T::ChestPersonalMap, "templates/ChestMap"},
+        {T::EnemyMeleeJump, "templates/actors/EnemyJumping"},
+        {T::BridgeHorizontal, "templates/items/Bridge"},
+        {T::ChestPersonalMap, "templates/items/ChestMap"},
         {T::FloorPuzzleCube10, "templates/rooms/FloorPuzzleCube10"},
-        {T::InfoTerminalWeaponColorChangerMain, "templates/InfoTerminalWeaponColorMain"},
-        {T::InfoTerminalHintGoBack, "templates/InfoTerminalHintGoBack"},
+        {T::InfoTerminalWeaponColorChangerMain, "templates/items/InfoTerminalWeaponColorMain"},
+        {T::InfoTerminalHintGoBack, "templates/items/InfoTerminalHintGoBack"},
     };
     for (auto [type, path] : mapped) EXPECT_EQ(catalogue->GetPrefab(type)->path(), path) << LevelObjectTypeName(type);
 }

@@ -1,0 +1,108 @@
+// The application: options, the SDL lifetime and event pump, the frame loop and scripted input. It
+// brings up the engine's modules, opens the settings store (flushed when the app goes to the background
+// or quits), picks the language and opens the display.
+//
+//   int main(int argc, char** argv) { return Application::Main(argc, argv, {.defaultScene = "MainMenuScene"}); }
+//
+// One frame: Input::BeginFrame → SDL events → queued input (tests) → script → Engine::Step → Present →
+// screenshots asked for during the frame. Headless runs step a fixed frame time; a window steps the
+// real time since the last frame, clamped.
+#pragma once
+
+#include "engine/app/AppDisplay.h"
+#include "engine/app/AppOptions.h"
+#include "engine/app/InputScript.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct AppConfig {
+    // The scene opened when --scene is not given; when no such scene exists, the built-in "Empty" one.
+    std::string defaultScene = "MainMenuScene";
+    // Off for in-process tests: no SDL, no window, no events (input comes from the harness).
+    bool useSdl = true;
+    bool useDisplay = true;
+};
+
+class Application {
+public:
+    // Exit codes of Main and Run.
+    static constexpr int kExitOk = 0;
+    static constexpr int kExitFailed = 1;  // a script step or the screenshot failed
+    static constexpr int kExitUsage = 2;   // bad options, unreadable script, unknown scene
+
+    // The whole program: parse, start, run, shut down.
+    static int Main(int argc, char** argv, const AppConfig& config = {});
+
+    Application(AppOptions options, AppConfig config = {});
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Everything before the first frame; false (with log lines) when the run cannot start, and then
+    // every Frame() returns false at once.
+    bool Start();
+    // One frame; false once the run should end (a quit event or command, --frames reached).
+    bool Frame();
+    // Start, frames until the end, Shutdown; the exit code. A failed script command also ends the run,
+    // and so does the script's end when headless without --frames.
+    int Run();
+    // Flushes the store, tears down the scene, the display and SDL. Runs once; the destructor calls it.
+    void Shutdown();
+
+    void RequestQuit() { _quit = true; }
+    // The app goes to the background (phones may kill it there without another word): checkpoint the store.
+    void EnterBackground();
+    int exitCode() const { return _exitCode; }
+    const AppOptions& options() const { return _options; }
+    AppDisplay* display() const { return _display.get(); }
+    int64_t framesRun() const { return _framesRun; }
+    // Seconds the next frame steps.
+    float NextFrameDelta();
+
+    // Plays a script, replacing any running one (held joysticks and half-done taps carry over). False,
+    // with one log line per error, when it does not parse; the running script then goes on.
+    bool PlayScript(std::string_view text, std::string_view sourceName = "script");
+    InputScript* script() const { return _script.get(); }
+
+    // Input that must land inside a frame (after Input::BeginFrame), e.g. a test's finger down.
+    void QueueInput(std::function<void()> feed) { _queuedInput.push_back(std::move(feed)); }
+
+    // Writes the last drawn frame; false with a log line when no renderer is linked or it fails.
+    bool Screenshot(const std::string& path);
+
+    static Application* Current();
+    static bool IsHeadless();
+
+    // Makes the display; the render module's by default. Tests put a fake here (or nothing: no display).
+    static AppDisplayFactory DisplayFactory;
+
+    // The built-in scene with nothing in it.
+    static constexpr const char* kEmptyScene = "Empty";
+
+private:
+    void PumpEvents();
+    bool ScriptEndsRun() const;
+    void SetUpScreenSize();
+    float MeasureRealDelta();
+
+    AppOptions _options;
+    AppConfig _config;
+    std::unique_ptr<AppDisplay> _display;
+    std::unique_ptr<InputScript> _script;
+    std::vector<std::function<void()>> _queuedInput;
+    std::vector<std::string> _screenshotQueue;
+    bool _started = false;
+    bool _running = false;  // started successfully
+    bool _shutDown = false;
+    bool _sdl = false;
+    bool _quit = false;
+    int _exitCode = kExitOk;
+    int64_t _framesRun = 0;
+    uint64_t _lastCounter = 0;
+    struct EventState;
+    std::unique_ptr<EventState> _events;
+};

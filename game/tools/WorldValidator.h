@@ -1,0 +1,38 @@
+// The world validator: reads the level file of every room and checks what the game relies on but no
+// single file can show — doors that meet their neighbours, the special doors of the world progress,
+// the rooms with fixed contents, and that every room can be reached from the start with the keys,
+// bombs and feed found on the way. A development tool (WorldValidator) and a test of the real world.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/persistence/PersistenceTypes.h"
+
+struct WorldProblem {
+    std::string file;  // "Levels/35.json", or "world" for what belongs to no single file
+    std::string message;
+
+    // "Levels/35.json: …"
+    std::string ToString() const { return file + ": " + message; }
+};
+
+class WorldValidator {
+public:
+    // The text of a room's level file, or nothing when the room has none.
+    using LevelTextSource = std::function<std::optional<std::string>(int roomNumber)>;
+    // Whether the object catalogue holds a template for the type.
+    using TemplateCheck = std::function<bool(LevelObjectType type)>;
+
+    // Every problem of the world, in room order, then the world-wide ones. Empty for a sound world.
+    static std::vector<WorldProblem> Validate(const LevelTextSource& levels, const TemplateCheck& hasTemplate);
+    // The same on the game's own resources: the level files through Resources and the catalogue asset.
+    static std::vector<WorldProblem> ValidateResources();
+
+    // The rooms that must have a level file: every grid value that is not a marker, and 101 to 104.
+    static std::vector<int> RoomNumbers();
+    // The file a room's level is read from, "Levels/<n>.json".
+    static std::string FileName(int roomNumber);
+};

@@ -1,0 +1,29 @@
+#include "TemplateFixture.h"
+
+#include "engine/render/Render.h"
+#include "engine/scene/SceneData.h"
+#include "game/persistence/LevelObjects.h"
+
+void InstallTemplateLoaders() {
+    RenderSystem::Install();
+    SceneData::Install();
+}
+
+namespace {
+struct SlotCollector {
+    std::vector<TemplateFixture::Slot>* out;
+    void Field(const char* name, TemplateRef& ref) {
+        const std::string& path = ref.path();
+        if (path.rfind("templates/actors/", 0) == 0 || path.rfind("templates/items/", 0) == 0) out->push_back({name, path});
+    }
+};
+}  // namespace
+
+std::vector<TemplateFixture::Slot> TemplateFixture::OwnSlots() {
+    std::vector<Slot> out;
+    auto catalogue = Assets::Load<LevelObjects>(LevelObjects::DefaultPath);
+    if (!catalogue) return out;
+    SlotCollector collector{&out};
+    catalogue->Visit(collector);
+    return out;
+}
