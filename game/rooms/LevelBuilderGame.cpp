@@ -1,6 +1,7 @@
 #include "game/rooms/LevelBuilderGame.h"
 
 #include <cmath>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,6 +22,8 @@ namespace {
 
 constexpr const char* kLevelRootName = "LevelRoot";
 constexpr const char* kMainMenuScene = "MainMenuScene";
+constexpr size_t kMaxBatchedMeshVertices = 64;  // a cube has 24
+constexpr int kInstancedEnough = 8;              // copies of one mesh and material that draw well instanced
 
 enum Side { SideUp = 0, SideRight = 1, SideDown = 2, SideLeft = 3, SideCount = 4 };
 
@@ -144,6 +147,7 @@ void LevelBuilderGame::Start() {
 
 void LevelBuilderGame::Build(LevelData& levelData) {
     _staticBatchingList.emplace();
+    _levelRoot.Reset();
     _secondPassDone = false;
     LevelBuilderBase::Build(levelData);
     if (!_level || &*_level != &levelData) _level = levelData;
@@ -342,7 +346,9 @@ void LevelBuilderGame::BuildActivatableFloorWithObject(const LevelCell& cell, Tr
 
 void LevelBuilderGame::CheckAndAddObjectToStaticBatchList(GameObject* newObject, std::vector<Ref<GameObject>>& list) {
     if (!newObject || !newObject->isStatic) return;
-    GameObject* root = GameObject::Find(kLevelRootName);
+    // Looked up once per build: a scene search per static object adds up over a room.
+    if (!_levelRoot) _levelRoot = GameObject::Find(kLevelRootName);
+    GameObject* root = _levelRoot.get();
     if (!root) {
         Debug::LogError(std::string("Level builder: no scene object named ") + kLevelRootName + " to hold the static objects");
         return;
@@ -467,13 +473,31 @@ void LevelBuilderGame::BuildEverythingElse(LevelData& level) {
 
     if (roomController) roomController->SetupRoom(level);
 
+    // Merging copies every vertex once per build. The renderer already draws every (mesh, material) pair
+    // in one instanced call, so the batch takes the pieces that instancing cannot group: simple meshes
+    // (a few dozen vertices) whose pair is rare in the room. The many plates, wall boxes and repeated
+    // props draw instanced, and detailed meshes are never copied.
     std::vector<GameObject*> batch;
     if (_staticBatchingList) {
-        batch.reserve(_staticBatchingList->size());
-        for (auto& ref : *_staticBatchingList)
-            if (GameObject* object = ref.get()) batch.push_back(object);
+        struct Candidate {
+            GameObject* object;
+            std::pair<const void*, const void*> key;
+        };
+        std::vector<Candidate> candidates;
+        std::map<std::pair<const void*, const void*>, int> pairCount;
+        for (auto& ref : *_staticBatchingList) {
+            GameObject* object = ref.get();
+            auto* renderer = object ? object->GetComponent<MeshRenderer>() : nullptr;
+            const Mesh* mesh = renderer ? renderer->mesh.get() : nullptr;
+            if (!mesh || mesh->vertices().size() > kMaxBatchedMeshVertices) continue;
+            std::pair<const void*, const void*> key{mesh, renderer->sharedMaterial()};
+            ++pairCount[key];
+            candidates.push_back({object, key});
+        }
+        for (const Candidate& c : candidates)
+            if (pairCount[c.key] < kInstancedEnough) batch.push_back(c.object);
     }
-    if (GameObject* root = GameObject::Find(kLevelRootName); root && !batch.empty()) StaticBatching::Combine(batch, root);
+    if (GameObject* root = _levelRoot.get(); root && !batch.empty()) StaticBatching::Combine(batch, root);
     _staticBatchingList.reset();
     _secondPassDone = true;
 }
