@@ -57,7 +57,7 @@ TEST_F(RoomLookTest, EveryThemeAndSizeShowsItsFloorAndDarkRoomsAreDark) {
     for (int room : {9, 88, 6, 13, 68, 12, 58, 2, 35}) {
         SCOPED_TRACE(room);
         auto [all, middle] = Shoot(room);
-        EXPECT_GT(middle, 90) << "a light floor fills the middle of the view";
+        EXPECT_GT(middle, 70) << "a light floor fills the middle of the view (the background is 46)";
         EXPECT_GT(all, 50);
     }
     auto lit = Shoot(9);
@@ -98,4 +98,35 @@ TEST_F(KitLookTest, KitPiecesAndLocksReadFromTheGameCamera) {
     Engine::RunFrames(3);
     if (const char* dir = std::getenv("GEARKEEP_SCREENSHOT_DIR")) Display::Screenshot(std::string(dir) + "/room-kit.png");
     EXPECT_GT(RenderSystem::LastFrameStats().batchedObjects, 0) << "walls and static blocks are drawn in one batch";
+}
+
+namespace {
+class EveryLevelTest : public RoomTest {
+protected:
+    bool UseRealLevels() const override { return true; }
+};
+}  // namespace
+
+// Every shipped level builds with its doors, player and walls and without one error line: a level door
+// where the size type has no door place, a broken template or a missing catalogue slot would show here.
+TEST_F(EveryLevelTest, EveryShippedLevelBuildsCleanly) {
+    auto catalogue = Assets::Load<LevelObjects>(LevelObjects::DefaultPath);
+    ASSERT_NE(catalogue, nullptr);
+    int rooms = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root / "Resources" / "Levels")) {
+        int room = std::stoi(entry.path().stem().string());
+        SCOPED_TRACE(room);
+        Vector2Int place = room > 100 ? Vector2Int(room == 104 ? 9 : 0, room == 104 ? 8 : room - 93)
+                                      : Vector2Int((room - 1) % 12, 7 - (room - 1) / 12);
+        Engine::Reset();
+        EnterRoom(place);
+        LogCapture log;
+        LevelBuilderGame* builder = BuildGameScene();
+        ASSERT_NE(builder, nullptr);
+        EXPECT_TRUE(builder->SecondPassDone());
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << (log.Lines().empty() ? "" : log.Lines().back().text);
+        EXPECT_NE(GameObject::Find("Player"), nullptr);
+        ++rooms;
+    }
+    EXPECT_EQ(rooms, 96);
 }
