@@ -66,7 +66,7 @@ int Application::Main(int argc, char** argv, const AppConfig& config) {
 }
 
 bool Application::Start() {
-    if (_started) return true;
+    if (_started) return _running;
     _started = true;
     g_current = this;
 
@@ -138,6 +138,7 @@ bool Application::Start() {
 
     SceneManager::LoadSceneImmediate(scene);
     _lastCounter = _sdl ? SDL_GetPerformanceCounter() : 0;
+    _running = true;
     return true;
 }
 
@@ -200,8 +201,7 @@ float Application::MeasureRealDelta() {
 float Application::NextFrameDelta() { return _options.headless ? _options.frameTime : MeasureRealDelta(); }
 
 bool Application::Frame() {
-    if (!_started && !Start()) return false;
-    if (_quit) return false;
+    if (!Start() || _quit || _shutDown) return false;
 
     const float dt = NextFrameDelta();
     Input::BeginFrame();

@@ -42,7 +42,8 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Everything before the first frame; false (with log lines) when the run cannot start.
+    // Everything before the first frame; false (with log lines) when the run cannot start, and then
+    // every Frame() returns false at once.
     bool Start();
     // One frame; false once the run should end (a quit event or command, --frames reached).
     bool Frame();
@@ -95,6 +96,7 @@ private:
     std::vector<std::function<void()>> _queuedInput;
     std::vector<std::string> _screenshotQueue;
     bool _started = false;
+    bool _running = false;  // started successfully
     bool _shutDown = false;
     bool _sdl = false;
     bool _quit = false;

@@ -282,11 +282,11 @@ std::optional<Vector2> InputScript::Resolve(const ScriptCommand& c) {
 int InputScript::JoystickFinger(const std::string& name) {
     for (auto& j : _joysticks)
         if (j.name == name) return j.finger;
+    auto taken = [&](int finger) {
+        return std::any_of(_joysticks.begin(), _joysticks.end(), [&](const HeldJoystick& j) { return j.finger == finger; });
+    };
     int finger = kFirstJoystickFinger;
-    for (bool taken = true; taken; ++finger) {
-        taken = std::any_of(_joysticks.begin(), _joysticks.end(), [&](const HeldJoystick& j) { return j.finger == finger; });
-        if (!taken) break;
-    }
+    while (taken(finger)) ++finger;
     return finger;
 }
 

@@ -31,12 +31,13 @@ SceneLoader* SceneLoader::Existing() {
 void SceneLoader::Awake() { BuildOverlay(); }
 
 void SceneLoader::BuildOverlay() {
+    // Names of its own: games find objects by name, and a "Caption" kept across loads would answer.
     GameObject* root = GameObject::Create("SceneLoaderOverlay", transform());
     auto* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = kOverlaySortingOrder;
     root->AddComponent<RectTransform>();
 
-    GameObject* fade = GameObject::Create("Fade", root->transform());
+    GameObject* fade = GameObject::Create("SceneLoaderFade", root->transform());
     auto* fadeRect = fade->AddComponent<RectTransform>();
     fadeRect->anchorMin = {0, 0};
     fadeRect->anchorMax = {1, 1};
@@ -45,7 +46,7 @@ void SceneLoader::BuildOverlay() {
     // A fade must not swallow the taps of the scene below: the scene is still playing while it fades out.
     image->raycastTarget = false;
 
-    GameObject* caption = GameObject::Create("Caption", root->transform());
+    GameObject* caption = GameObject::Create("SceneLoaderCaption", root->transform());
     auto* captionRect = caption->AddComponent<RectTransform>();
     captionRect->anchorMin = {0, 0};
     captionRect->anchorMax = {1, 0};

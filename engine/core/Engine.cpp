@@ -67,9 +67,11 @@ struct EngineState {
     uint64_t transformVersion = 1;
 };
 
+// Never destroyed: objects still alive at exit would otherwise be torn down after the services
+// (renderer, physics) whose static registries their destructors talk to.
 EngineState& S() {
-    static EngineState state;
-    return state;
+    static EngineState* state = new EngineState();
+    return *state;
 }
 
 }  // namespace
@@ -256,8 +258,12 @@ Vector3 Transform::localEulerAngles() const { return Rotation::ToEuler(_localRot
 void Transform::SetLocalEulerAngles(const Vector3& d) { SetLocalRotation(Rotation::Euler(d)); }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = glm::translate(Matrix4x4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                      glm::scale(Matrix4x4(1.0f), _localScale);
+    // translate × rotate × scale written out: the rotation's columns scaled, the position as the last
+    // column. The same values as the three products, at a fraction of the cost (physics sync and static
+    // batching ask for it once per object).
+    glm::mat3 r = glm::mat3_cast(_localRotation);
+    Matrix4x4 local(Vector4(r[0] * _localScale.x, 0.0f), Vector4(r[1] * _localScale.y, 0.0f), Vector4(r[2] * _localScale.z, 0.0f),
+                    Vector4(_localPosition, 1.0f));
     return _parent ? _parent->localToWorldMatrix() * local : local;
 }
 Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -165,17 +166,29 @@ struct BodyRec {
 
 using PairKey = std::pair<uint64_t, uint64_t>;
 
-struct TriggerPair {
+struct PairSides {
     ColliderRec* a;
     ColliderRec* b;
 };
 
+struct TriggerPair {
+    ColliderRec* a;
+    ColliderRec* b;
+    // The objects of each side that heard the enter (the collider's own, its body's). Exactly these
+    // hear the exit, so a collider that changes bodies in between leaves nobody counting forever.
+    std::vector<Ref<GameObject>> heard[2];
+};
+
 struct Event {
-    enum class Kind { TriggerEnter, TriggerExit, CollisionEnter };
+    // BodyEnter: an overlap goes on but one side's collider now belongs to another body, whose object
+    // hears the enter late.
+    enum class Kind { TriggerEnter, BodyEnter, TriggerExit, CollisionEnter };
     Kind kind = Kind::TriggerEnter;
     PairKey key;
     Ref<Collider> a, b;
-    bool removal = false;  // an exit because one side left the world; only the other side hears it
+    int side = 0;                           // BodyEnter
+    std::vector<Ref<GameObject>> exitTo[2];  // TriggerExit: who hears it on each side
+    bool removal = false;  // after a collider or body left: nothing that is being destroyed hears it
     bool started = false;
     bool cancelled = false;
     Collision forA, forB;
@@ -292,18 +305,19 @@ public:
             r._angularVelocity = G(rec->body->getAngularVelocity());
             if (rec->inWorld) _world->removeRigidBody(rec->body.get());
         }
-        for (ColliderRec* c : rec->solids) {
-            c->owner = nullptr;
-            c->placed = false;
-        }
-        for (ColliderRec* c : rec->triggers) {
-            c->owner = nullptr;
-            c->placed = false;
-        }
+        // Its colliders stay and become static (or join a body further up) at the next sync; the body's
+        // object stops hearing about their overlaps now.
+        for (auto* list : {&rec->solids, &rec->triggers})
+            for (ColliderRec* c : *list) {
+                c->owner = nullptr;
+                c->placed = false;
+                ReconcileBodyListeners(c);
+            }
         r._record = nullptr;
         _bodies.erase(rec->id);
         ++_epoch;
         _sceneDirty = true;
+        FlushIfIdle();
     }
 
     static BodyRec* BodyOf(const Rigidbody* rb) { return rb ? static_cast<BodyRec*>(rb->_record) : nullptr; }
@@ -388,6 +402,7 @@ public:
         if (!moved && rec.placed && owner == rec.owner && trigger == rec.trigger && c->revision() == rec.revision) return;
 
         ColliderGeometry g = c->geometry();
+        BodyRec* const previousOwner = rec.owner;
         if (rec.placed && (owner != rec.owner || trigger != rec.trigger)) Detach(rec);
         const bool reshape = !rec.shape || !SameDims(g, rec.geom);
         const bool wasPlaced = rec.placed;
@@ -401,6 +416,7 @@ public:
         rec.trigger = trigger;
         rec.version = version;
         rec.revision = c->revision();
+        if (previousOwner != owner) ReconcileBodyListeners(&rec);
 
         const bool ownObject = trigger || !owner;
         if (!rec.placed) {
@@ -711,7 +727,7 @@ public:
             PhysicsWorld* world;
             ColliderRec* trigger;
             bool triggerStill;  // neither moved nor reshaped since the last detection
-            std::map<PairKey, TriggerPair>* found;
+            std::map<PairKey, PairSides>* found;
             bool needsCollision(btBroadphaseProxy* proxy) const override {
                 auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
                 if (obj == trigger->object.get()) return false;
@@ -745,14 +761,14 @@ public:
                 ColliderRec* other = ColliderOf(obj, firstIsTrigger ? index1 : index0);
                 if (!other || other == trigger) return 0;
                 auto key = KeyOf(trigger, other);
-                if (!found->count(key)) found->emplace(key, trigger->id < other->id ? TriggerPair{trigger, other} : TriggerPair{other, trigger});
+                if (!found->count(key)) found->emplace(key, trigger->id < other->id ? PairSides{trigger, other} : PairSides{other, trigger});
                 return 0;
             }
         };
         ++_detections;
         _reuseValid = _reuseValid && _epoch == _epochAtDetection;
         _epochAtDetection = _epoch;
-        std::map<PairKey, TriggerPair> found;
+        std::map<PairKey, PairSides> found;
         for (auto& [id, rec] : _colliders) {
             if (!rec->placed || !rec->trigger || !rec->objectInWorld) continue;
             Probe probe;
@@ -768,13 +784,21 @@ public:
                 ++it;
                 continue;
             }
-            QueueTrigger(Event::Kind::TriggerExit, it->first, it->second, false);
+            QueueExit(it->first, it->second, false);
             it = _overlaps.erase(it);
         }
         for (auto& [key, pair] : found) {
             if (_overlaps.count(key)) continue;
-            _overlaps.emplace(key, pair);
-            QueueTrigger(Event::Kind::TriggerEnter, key, pair, false);
+            TriggerPair entry;
+            entry.a = pair.a;
+            entry.b = pair.b;
+            _overlaps.emplace(key, std::move(entry));
+            Event e;
+            e.kind = Event::Kind::TriggerEnter;
+            e.key = key;
+            e.a.Reset(pair.a->collider);
+            e.b.Reset(pair.b->collider);
+            _events.push_back(std::move(e));
         }
     }
 
@@ -783,19 +807,63 @@ public:
     bool Still(const BodyRec& b) const {
         return _reuseValid && b.movedAt + 1 < _detections && (b.kinematic || !b.body->isActive());
     }
-    void KeepOverlap(ColliderRec* trigger, ColliderRec* other, std::map<PairKey, TriggerPair>& found) const {
+    void KeepOverlap(ColliderRec* trigger, ColliderRec* other, std::map<PairKey, PairSides>& found) const {
         auto key = KeyOf(trigger, other);
-        if (auto it = _overlaps.find(key); it != _overlaps.end()) found.emplace(key, it->second);
+        if (auto it = _overlaps.find(key); it != _overlaps.end()) found.emplace(key, PairSides{it->second.a, it->second.b});
     }
 
-    void QueueTrigger(Event::Kind kind, const PairKey& key, const TriggerPair& pair, bool removal) {
+    // The pair ends for everyone who heard its enter.
+    void QueueExit(const PairKey& key, const TriggerPair& pair, bool removal) {
         Event e;
-        e.kind = kind;
+        e.kind = Event::Kind::TriggerExit;
         e.key = key;
         e.a.Reset(pair.a->collider);
         e.b.Reset(pair.b->collider);
+        e.exitTo[0] = pair.heard[0];
+        e.exitTo[1] = pair.heard[1];
         e.removal = removal;
         _events.push_back(std::move(e));
+    }
+
+    // A collider now belongs to another body (or to none): the old body's object hears the exits of the
+    // collider's overlaps, the new one hears their enters.
+    void ReconcileBodyListeners(ColliderRec* rec) {
+        GameObject* own = rec->collider->gameObject();
+        GameObject* body = rec->owner ? rec->owner->rb->gameObject() : nullptr;
+        for (auto& [key, pair] : _overlaps) {
+            const int side = pair.a == rec ? 0 : pair.b == rec ? 1 : -1;
+            if (side < 0) continue;
+            auto& heard = pair.heard[side];
+            Event exit;
+            for (auto it = heard.begin(); it != heard.end();) {
+                GameObject* h = it->get();
+                if (h && (h == own || h == body)) {
+                    ++it;
+                    continue;
+                }
+                if (h) exit.exitTo[side].push_back(*it);
+                it = heard.erase(it);
+            }
+            if (!exit.exitTo[side].empty()) {
+                exit.kind = Event::Kind::TriggerExit;
+                exit.key = key;
+                exit.a.Reset(pair.a->collider);
+                exit.b.Reset(pair.b->collider);
+                exit.removal = true;
+                _events.push_back(std::move(exit));
+            }
+            bool bodyHeard = false;
+            for (auto& h : heard) bodyHeard = bodyHeard || (body && h.get() == body);
+            if (body && body != own && !bodyHeard) {
+                Event enter;
+                enter.kind = Event::Kind::BodyEnter;
+                enter.key = key;
+                enter.a.Reset(pair.a->collider);
+                enter.b.Reset(pair.b->collider);
+                enter.side = side;
+                _events.push_back(std::move(enter));
+            }
+        }
     }
 
     static Rigidbody* BodyComponent(const ColliderRec* rec) { return rec->owner ? rec->owner->rb : nullptr; }
@@ -891,21 +959,18 @@ public:
         _touching = std::move(touching);
     }
 
-    // A collider leaves: its trigger pairs end. The other side hears the exit (unless it never heard
-    // the enter); the leaving side hears nothing more.
+    // A collider leaves: its trigger pairs end for whoever heard their enters, but the leaving collider's
+    // own object hears nothing more. Enters not yet sent are dropped instead.
     void RemovePairsOf(ColliderRec* rec) {
         for (auto it = _overlaps.begin(); it != _overlaps.end();) {
             if (it->second.a != rec && it->second.b != rec) {
                 ++it;
                 continue;
             }
-            bool enterPending = false;
             for (auto& e : _events)
-                if (e.kind == Event::Kind::TriggerEnter && e.key == it->first && !e.started && !e.cancelled) {
+                if ((e.kind == Event::Kind::TriggerEnter || e.kind == Event::Kind::BodyEnter) && e.key == it->first && !e.started)
                     e.cancelled = true;
-                    enterPending = true;
-                }
-            if (!enterPending) QueueTrigger(Event::Kind::TriggerExit, it->first, it->second, true);
+            if (!it->second.heard[0].empty() || !it->second.heard[1].empty()) QueueExit(it->first, it->second, true);
             it = _overlaps.erase(it);
         }
         std::erase_if(_touching, [rec](const PairKey& k) { return k.first == rec->id || k.second == rec->id; });
@@ -915,48 +980,79 @@ public:
         if (!_dispatching) Dispatch();
     }
 
-    // Callbacks for one side: the collider's object and, if the collider belongs to a body on another
-    // object, the body's object too.
-    template <class Fn>
-    static void Deliver(Collider& receiver, Fn&& call) {
-        std::vector<GameObject*> targets{receiver.gameObject()};
-        if (ColliderRec* rec = RecOf(&receiver); rec && rec->owner && rec->owner->rb->gameObject() != receiver.gameObject())
-            targets.push_back(rec->owner->rb->gameObject());
-        std::vector<Ref<GameObject>> alive(targets.begin(), targets.end());
-        for (auto& target : alive) {
-            GameObject* go = target.get();
-            if (!go) continue;
-            std::vector<Ref<Component>> components;
-            for (auto& component : go->components()) components.emplace_back(component.get());
-            for (auto& ref : components)
-                if (Component* component = ref.get()) call(*component);
+    static void Deliver(GameObject* target, const std::function<void(Component&)>& call) {
+        Ref<GameObject> alive(target);
+        if (!alive) return;
+        std::vector<Ref<Component>> components;
+        for (auto& component : target->components()) components.emplace_back(component.get());
+        for (auto& ref : components) {
+            if (!alive) return;
+            if (Component* component = ref.get()) call(*component);
         }
     }
 
     static bool Registered(const Ref<Collider>& c) { return c && c->_record; }
 
+    // The object of the body a collider belongs to now, when that is another object than its own.
+    static GameObject* BodyObjectOf(const Collider& c) {
+        ColliderRec* rec = RecOf(&c);
+        if (!rec || !rec->owner) return nullptr;
+        GameObject* go = rec->owner->rb->gameObject();
+        return go == c.gameObject() ? nullptr : go;
+    }
+
+    // Callbacks for one side go to the collider's object and, when the collider belongs to a body on
+    // another object, to the body's object too. An enter reaches each of them once, while the pair still
+    // stands; an exit reaches those that heard the enter and are still there (the leaving collider's own
+    // object is not; after a removal, objects being destroyed are not).
     void DispatchOne(size_t index) {
         Event e = _events[index];  // the list may grow while callbacks run
-        // One side hears the event when it is still in the world; for an exit caused by the other side
-        // leaving, not if the hearer is being destroyed too.
-        auto hears = [&](const Ref<Collider>& self, const Ref<Collider>& other) {
-            if (!Registered(self) || !other) return false;
-            if (e.removal) return !self->gameObject()->IsDestroyPending() && !Registered(other);
-            if (e.kind == Event::Kind::TriggerExit) return true;
-            return Registered(other);
+        auto enter = [&](int side, bool bodyOnly) {
+            const Ref<Collider>& self = side == 0 ? e.a : e.b;
+            const Ref<Collider>& other = side == 0 ? e.b : e.a;
+            if (!Registered(self) || !Registered(other)) return;
+            std::vector<Ref<GameObject>> receivers;
+            if (!bodyOnly) receivers.emplace_back(self->gameObject());
+            if (GameObject* body = BodyObjectOf(*self)) receivers.emplace_back(body);
+            for (auto& r : receivers) {
+                auto pair = _overlaps.find(e.key);
+                if (pair == _overlaps.end() || !r || !Registered(self) || !Registered(other)) return;
+                auto& heard = pair->second.heard[side];
+                if (std::find(heard.begin(), heard.end(), r) != heard.end()) continue;
+                heard.push_back(r);
+                Deliver(r.get(), [&](Component& c) { if (other) c.OnTriggerEnter(*other); });
+            }
+        };
+        auto exit = [&](int side) {
+            const Ref<Collider>& self = side == 0 ? e.a : e.b;
+            const Ref<Collider>& other = side == 0 ? e.b : e.a;
+            for (auto& r : e.exitTo[side]) {
+                GameObject* go = r.get();
+                if (!go || !self || !other || !go->activeInHierarchy()) continue;
+                if (go == self->gameObject() && !Registered(self)) continue;
+                if (e.removal && go->IsDestroyPending()) continue;
+                Deliver(go, [&](Component& c) { if (other) c.OnTriggerExit(*other); });
+            }
+        };
+        auto collision = [&](const Ref<Collider>& self, const Ref<Collider>& other, const Collision& data) {
+            if (!Registered(self) || !Registered(other)) return;
+            Ref<GameObject> body(BodyObjectOf(*self));
+            Deliver(self->gameObject(), [&](Component& c) { c.OnCollisionEnter(data); });
+            if (body) Deliver(body.get(), [&](Component& c) { c.OnCollisionEnter(data); });
         };
         switch (e.kind) {
             case Event::Kind::TriggerEnter:
-                if (hears(e.a, e.b)) Deliver(*e.a, [&](Component& c) { if (e.b) c.OnTriggerEnter(*e.b); });
-                if (hears(e.b, e.a)) Deliver(*e.b, [&](Component& c) { if (e.a) c.OnTriggerEnter(*e.a); });
+                enter(0, false);
+                enter(1, false);
                 break;
+            case Event::Kind::BodyEnter: enter(e.side, true); break;
             case Event::Kind::TriggerExit:
-                if (hears(e.a, e.b)) Deliver(*e.a, [&](Component& c) { if (e.b) c.OnTriggerExit(*e.b); });
-                if (hears(e.b, e.a)) Deliver(*e.b, [&](Component& c) { if (e.a) c.OnTriggerExit(*e.a); });
+                exit(0);
+                exit(1);
                 break;
             case Event::Kind::CollisionEnter:
-                if (hears(e.a, e.b)) Deliver(*e.a, [&](Component& c) { c.OnCollisionEnter(e.forA); });
-                if (hears(e.b, e.a)) Deliver(*e.b, [&](Component& c) { c.OnCollisionEnter(e.forB); });
+                collision(e.a, e.b, e.forA);
+                collision(e.b, e.a, e.forB);
                 break;
         }
     }

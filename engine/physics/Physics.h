@@ -11,11 +11,14 @@
 // collider's object and, when the collider belongs to a Rigidbody on a parent, of the body's object.
 // They run after the step, so they may move, create, deactivate and destroy objects freely.
 //
-// When a collider is disabled, deactivated or destroyed while it overlaps a trigger (or while it is a
-// trigger overlapping something), it reports nothing further, and the other side gets its
-// OnTriggerExit at once, with the leaving collider still valid for the call. So a detector that
-// remembers "what I stand in" forgets a trigger that was switched off under it. The exception is
-// an object that is itself being destroyed at the same moment (a scene unload): it hears nothing.
+// Whoever heard an enter hears the matching exit, and nobody hears an exit without its enter:
+//   - a collider that is disabled, deactivated or destroyed while it overlaps reports nothing further
+//     to its own object; everyone else who heard the enter (the other side, and the body's object if
+//     that is another object and stays) gets OnTriggerExit at once, with the leaving collider still
+//     valid for the call. So a detector that remembers "what I stand in" forgets a trigger that was
+//     switched off under it. Objects being destroyed at that moment (a scene unload) hear nothing.
+//   - a collider that changes bodies while it overlaps (reparented, a Rigidbody added or removed): the
+//     old body's object hears the exit, the new one the enter; the overlap itself goes on.
 //
 // Queries (Raycast, RaycastAll, OverlapSphere) see transforms as they are at the moment of the call.
 #pragma once
@@ -98,7 +101,10 @@ public:
     static void SyncTransforms();
 };
 
-// Named layers, read from assets/layers.json (index 0 to 31 → name).
+// Named layers, read from assets/layers.json:
+//   { "layers": [ { "index": 0, "name": "Default" }, { "index": 8, "name": "Floor" }, ... ] }
+// A missing or damaged file is logged and the built-in names (Default 0, TransparentFX 1, Ignore Raycast 2,
+// Water 4, UI 5) are used; a bad entry is logged and skipped.
 class LayerMask {
 public:
     // -1 for a name that is not defined.

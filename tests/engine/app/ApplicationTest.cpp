@@ -170,6 +170,7 @@ TEST_F(ApplicationTest, ExitCodesAndWhenARunEnds) {
         c.setup(o);
         Application app(o, NoSdl());
         EXPECT_EQ(app.Run(), c.exitCode) << c.what;
+        EXPECT_FALSE(app.Frame()) << c.what;  // over, whichever way it ended
         if (c.frames >= 0) {
             EXPECT_EQ(app.framesRun(), c.frames) << c.what;
         }
@@ -328,6 +329,7 @@ TEST_F(ApplicationTest, HarnessHoldsJoysticksAcrossCallsAndTapsButtons) {
         return go;
     };
     auto* joystick = rect("Move Joystick", {-500, -200})->AddComponent<Joystick>();
+    auto* shot = rect("ShotJoystick", {500, -200})->AddComponent<Joystick>();
     int clicks = 0;
     rect("MapButton", {500, 200})->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
 
@@ -338,10 +340,14 @@ TEST_F(ApplicationTest, HarnessHoldsJoysticksAcrossCallsAndTapsButtons) {
     EXPECT_TRUE(joystick->isHeld());
     EXPECT_NEAR(joystick->Horizontal(), 0.6f, 1e-3f);
     EXPECT_NEAR(joystick->Vertical(), -0.8f, 1e-3f);
-    // A tap in between uses its own finger and leaves the joystick alone.
+    // A second joystick and a tap at the same time use fingers of their own.
+    ASSERT_TRUE(h.HoldJoystick("ShotJoystick", {-1, 0}));
     ASSERT_TRUE(h.TapObject("MapButton"));
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(joystick->isHeld());
+    EXPECT_NEAR(joystick->Horizontal(), 0.6f, 1e-3f);
+    EXPECT_NEAR(shot->Horizontal(), -1.0f, 1e-3f);
+    ASSERT_TRUE(h.ReleaseJoystick("ShotJoystick"));
     ASSERT_TRUE(h.ReleaseJoystick("Move Joystick"));
     h.StepFrame();
     EXPECT_FALSE(joystick->isHeld());

@@ -218,10 +218,10 @@ TEST_F(SceneLoaderTest, OverlayCoversTheScreenWithTheFadeAndCaption) {
     auto* canvas = overlay->GetComponent<Canvas>();
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->sortingOrder, SceneLoader::kOverlaySortingOrder);
-    auto* fade = overlay->transform()->Find("Fade")->gameObject()->GetComponent<Image>();
+    auto* fade = overlay->transform()->Find("SceneLoaderFade")->gameObject()->GetComponent<Image>();
     EXPECT_NEAR(fade->color.a, 0.5f, 1e-4f);
     EXPECT_FALSE(fade->raycastTarget);
-    auto* caption = overlay->transform()->Find("Caption")->gameObject();
+    auto* caption = overlay->transform()->Find("SceneLoaderCaption")->gameObject();
     EXPECT_TRUE(caption->activeSelf());
     EXPECT_EQ(caption->GetComponent<Text>()->text, Localization::Get("Loading"));
     EXPECT_FALSE(caption->GetComponent<Text>()->text.empty());

@@ -132,6 +132,21 @@ TEST_F(PhysicsTest, ForceModesChangeVelocityByTheirRules) {
         StepOnce();
         EXPECT_NEAR(body->velocity().x, c.expectedVx, 1e-4f) << static_cast<int>(c.mode);
     }
+
+    // Torque: a sphere of mass 2 and radius 0.5 has the inertia 0.4·m·r² = 0.2 about every axis.
+    GameObject* go = GameObject::Create("spinner");
+    go->AddComponent<SphereCollider>();
+    auto* body = go->AddComponent<Rigidbody>();
+    body->SetMass(2);
+    body->SetUseGravity(false);
+    body->SetAngularDrag(0);
+    body->AddTorque({0, 1, 0}, ForceMode::Impulse);
+    StepOnce();
+    EXPECT_NEAR(body->angularVelocity().y, 5.0f, 1e-3f);
+    body->AddTorque({0, -3, 0}, ForceMode::VelocityChange);
+    StepTimes(10);  // then 2 rad/s for 0.2 s: 0.1 + 0.4 rad about Y in all
+    EXPECT_NEAR(body->angularVelocity().y, 2.0f, 1e-3f);
+    EXPECT_NEAR(std::fabs(Mathf::DeltaAngle(0, go->transform()->eulerAngles().y)), 0.5f * Mathf::Rad2Deg, 0.1f);
 }
 
 TEST_F(PhysicsTest, KinematicBodyPushesDynamicOnesAndIgnoresGravity) {

@@ -126,27 +126,40 @@ TEST_F(PhysicsTest, DestroyedTriggerSendsTheExitAtTheEndOfTheFrame) {
     EXPECT_THAT(events, ElementsAre("player exit chest @2"));
 }
 
+// A shot that removes what it hits and then itself, as projectiles do. Destroying takes effect at the
+// end of the frame, so a shot touching two boxes in one step handles both; deactivating is at once, so
+// a shot switched off in its first callback hears nothing about the second box.
 TEST_F(PhysicsTest, CallbacksMayDestroyAndDeactivateWhatTheyTouch) {
-    // A shot that removes itself and what it hits, as projectiles do.
     class Shot : public Component {
     public:
-        int touches = 0;
+        Shot(bool deactivate, int* touches) : _deactivate(deactivate), _touches(touches) {}
         void OnTriggerEnter(Collider& other) override {
-            ++touches;
+            ++*_touches;
             Destroy(other.gameObject());
-            gameObject()->SetActive(false);
+            if (_deactivate)
+                gameObject()->SetActive(false);
+            else
+                Destroy(gameObject());
         }
+
+    private:
+        bool _deactivate;
+        int* _touches;
     };
-    Box("a", {0, 0, 0}, {1, 1, 1});
-    Box("b", {0.3f, 0, 0}, {1, 1, 1});
-    GameObject* shot = Box("shot", {0.1f, 0, 0}, {0.2f, 0.2f, 0.2f}, true);
-    shot->AddComponent<Rigidbody>()->SetIsKinematic(true);
-    auto* logic = shot->AddComponent<Shot>();
-    StepTimes(3);
-    // Deactivated in its first callback, the shot hears nothing about the second box.
-    EXPECT_EQ(logic->touches, 1);
-    EXPECT_EQ(GameObject::Find("a"), nullptr);
-    EXPECT_NE(GameObject::Find("b"), nullptr);
+    for (bool deactivate : {false, true}) {
+        int touches = 0;
+        Engine::Reset();
+        Box("a", {0, 0, 0}, {1, 1, 1});
+        Box("b", {0.3f, 0, 0}, {1, 1, 1});
+        GameObject* shot = Box("shot", {0.1f, 0, 0}, {0.2f, 0.2f, 0.2f}, true);
+        shot->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        shot->AddComponent<Shot>(deactivate, &touches);
+        StepOnce();
+        EXPECT_EQ(touches, deactivate ? 1 : 2);
+        StepTimes(2);
+        EXPECT_EQ(GameObject::Find("a"), nullptr);
+        EXPECT_EQ(GameObject::Find("b") == nullptr, !deactivate);
+    }
 }
 
 TEST_F(PhysicsTest, CallbacksReachDisabledComponentsAndTheBodyOfAChildCollider) {
@@ -228,4 +241,35 @@ TEST_F(PhysicsTest, RestingBodyInATriggerStillSeesChangesOnEitherSide) {
     StepOnce();
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[2].substr(0, 16), "crate enter zone");
+}
+
+// A child collider that changes bodies while it stands in a trigger: the old body's object hears the
+// exit, the new one the enter; the overlap itself goes on, so the child and the trigger hear nothing.
+TEST_F(PhysicsTest, ColliderChangingBodiesMovesItsOverlapsAlong) {
+    GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, true);
+    Listen(zone);
+    GameObject* first = GameObject::Create("first");
+    first->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Listen(first);
+    GameObject* second = GameObject::Create("second");
+    second->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Listen(second);
+    GameObject* bomb = Box("bomb", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    bomb->transform()->SetParent(first->transform());
+    Listen(bomb);
+    StepOnce();
+    ASSERT_THAT(events, ElementsAre("zone enter bomb @1", "bomb enter zone @1", "first enter zone @1"));
+    events.clear();
+
+    bomb->transform()->SetParent(second->transform());
+    StepOnce();
+    EXPECT_THAT(events, ElementsAre("first exit zone @2", "second enter zone @2"));
+    events.clear();
+
+    Destroy(second->GetComponent<Rigidbody>());  // the bomb stays, static, and no body holds it now
+    StepOnce();
+    EXPECT_THAT(events, ElementsAre("second exit zone @3"));
+    events.clear();
+    StepOnce();  // static against static: the overlap no longer counts
+    EXPECT_THAT(events, ElementsAre("zone exit bomb @4", "bomb exit zone @4"));
 }

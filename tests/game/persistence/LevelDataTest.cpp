@@ -113,12 +113,12 @@ TEST_F(PersistenceTest, CatalogueMapsTypesToTheirSlots) {
             EXPECT_NE(prefab, nullptr) << "value " << v;
     }
     const std::pair<T, const char*> mapped[] = {
-        {T::Floor, "templates/Floor"},
-        {T::LowBlock, "templates/LowBlock"},
+        {T::Floor, "templates/rooms/Floor"},
+        {T::LowBlock, "templates/rooms/LowBlock"},
         {T::EnemyMeleeJump, "templates/actors/EnemyJumping"},
         {T::BridgeHorizontal, "templates/items/Bridge"},
         {T::ChestPersonalMap, "templates/items/ChestMap"},
-        {T::FloorPuzzleCube10, "templates/FloorPuzzleCube10"},
+        {T::FloorPuzzleCube10, "templates/rooms/FloorPuzzleCube10"},
         {T::InfoTerminalWeaponColorChangerMain, "templates/items/InfoTerminalWeaponColorMain"},
         {T::InfoTerminalHintGoBack, "templates/items/InfoTerminalHintGoBack"},
     };

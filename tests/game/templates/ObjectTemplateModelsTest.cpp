@@ -125,4 +125,30 @@ TEST_F(ObjectTemplateModelsTest, PlayerFacesForwardWithAVisor) {
     EXPECT_LT(whole.max().y, 1.0f);
 }
 
+TEST_F(ObjectTemplateModelsTest, CustomMeshesFaceOutwards) {
+    // Back faces are culled: a triangle wound against its normals would leave a hole in the model.
+    // Front faces wind clockwise seen from the front, so (b − a) × (c − a) points out of the surface.
+    for (const char* path : {"meshes/objects/Cone", "meshes/objects/Torus", "meshes/objects/Wedge"}) {
+        SCOPED_TRACE(path);
+        LogCapture log;
+        auto mesh = Assets::Load<Mesh>(path);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);
+        const auto& v = mesh->vertices();
+        int triangles = 0, inward = 0;
+        for (const auto& indices : mesh->submeshes())
+            for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+                const MeshVertex &a = v[indices[i]], &b = v[indices[i + 1]], &c = v[indices[i + 2]];
+                Vector3 face = glm::cross(b.position - a.position, c.position - a.position);
+                if (glm::dot(face, a.normal + b.normal + c.normal) <= 0) ++inward;
+                ++triangles;
+            }
+        EXPECT_GT(triangles, 0);
+        EXPECT_EQ(inward, 0);
+        // Unit-sized like the built-in primitives, centred on the origin.
+        EXPECT_NEAR(mesh->bounds().extents.x, 0.5f, 1e-3f);
+        EXPECT_NEAR(mesh->bounds().center.y, 0.0f, 1e-3f);
+    }
+}
+
 }  // namespace

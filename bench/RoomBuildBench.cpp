@@ -1,0 +1,163 @@
+// Building rooms from the real level files through the game scene, headless: both passes of the level
+// builder (the second one a physics step after the first), the scene load and the unload of the room
+// before. Every level; the largest one cold (no asset cached), entered from another room, and rebuilt
+// (the scene reloaded into the same room).
+//
+// Objects whose templates other parts of the game still have to provide are skipped by the builder with
+// a log line (the log is silenced here), so rooms full of them build faster now than they will later.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+#include "engine/animation/Animation.h"
+#include "engine/core/Core.h"
+#include "engine/render/Render.h"
+#include "engine/scene/SceneData.h"
+#include "engine/store/SettingsStore.h"
+#include "game/persistence/GameData.h"
+#include "game/rooms/LevelBuilderGame.h"
+#include "tests/game/rooms/RoomDataRoot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Room {
+    int number;
+    Vector2Int place;
+    uintmax_t fileSize;
+};
+
+struct RoomBench {
+    fs::path scratch;
+    std::vector<Room> rooms;
+
+    RoomBench() {
+        Debug::SetEcho(false);
+        fs::path realRoot = Resources::DataRoot();
+        scratch = fs::temp_directory_path() / ("gearkeep-room-bench-" + std::to_string(std::random_device()()));
+        Resources::SetDataRoot(room_fixture::MakeDataRoot(realRoot, scratch, true));
+        SettingsStore::Open(scratch / "store");
+        SceneData::Install();
+        RenderSystem::Install();
+        InstallAnimation();
+        for (const auto& entry : fs::directory_iterator(realRoot / "Resources" / "Levels")) {
+            int number = std::stoi(entry.path().stem().string());
+            Vector2Int place = number > 100 ? Vector2Int(number == 104 ? 9 : 0, number == 104 ? 8 : number - 93)
+                                            : Vector2Int((number - 1) % 12, 7 - (number - 1) / 12);
+            rooms.push_back({number, place, entry.file_size()});
+        }
+        std::sort(rooms.begin(), rooms.end(), [](const Room& a, const Room& b) { return a.number < b.number; });
+    }
+    ~RoomBench() {
+        Engine::Reset();
+        SettingsStore::Close();
+        std::error_code ec;
+        fs::remove_all(scratch, ec);
+    }
+    const Room& Largest() const {
+        return *std::max_element(rooms.begin(), rooms.end(), [](const Room& a, const Room& b) { return a.fileSize < b.fileSize; });
+    }
+};
+
+RoomBench& Bench() {
+    static RoomBench bench;
+    return bench;
+}
+
+void SetCurrentRoom(Vector2Int place) {
+    SettingsStore::SetInt("room-x", place.x);
+    SettingsStore::SetInt("room-y", place.y);
+    SettingsStore::SetInt("room-transition-x", 0);
+    SettingsStore::SetInt("room-transition-y", 0);
+    GameData::ClearStaticState();
+}
+
+// Loads the game scene and steps until the second pass is done; false if it never was.
+bool BuildScene() {
+    SceneManager::LoadSceneImmediate("GameScene");
+    for (int frame = 0; frame < 4; ++frame) {
+        Engine::Step(Time::fixedDeltaTime());
+        auto* builder = FindObjectOfType<LevelBuilderGame>();
+        if (builder && builder->SecondPassDone()) return true;
+    }
+    return false;
+}
+
+double Milliseconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Every level once per iteration (caches warm): the mean and the slowest room.
+void BM_RoomBuildEveryLevel(benchmark::State& state) {
+    RoomBench& bench = Bench();
+    double slowest = 0, total = 0;
+    int slowestRoom = 0, rounds = 0, failed = 0;
+    for (const Room& room : bench.rooms) {  // warm the asset caches
+        SetCurrentRoom(room.place);
+        BuildScene();
+    }
+    for (auto _ : state) {
+        for (const Room& room : bench.rooms) {
+            state.PauseTiming();
+            SetCurrentRoom(room.place);
+            state.ResumeTiming();
+            auto start = std::chrono::steady_clock::now();
+            if (!BuildScene()) ++failed;
+            double ms = Milliseconds(std::chrono::steady_clock::now() - start);
+            total += ms;
+            if (ms > slowest) slowest = ms, slowestRoom = room.number;
+        }
+        ++rounds;
+    }
+    state.counters["rooms"] = double(bench.rooms.size());
+    state.counters["mean_ms"] = total / (double(rounds) * double(bench.rooms.size()));
+    state.counters["slowest_ms"] = slowest;
+    state.counters["slowest_room"] = slowestRoom;
+    state.counters["failed"] = failed;
+}
+BENCHMARK(BM_RoomBuildEveryLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The largest level with nothing cached: every template, material and mesh read and checked.
+void BM_RoomBuildLargestCold(benchmark::State& state) {
+    const Room& room = Bench().Largest();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine::Reset();
+        Assets::ClearCache();
+        SetCurrentRoom(room.place);
+        state.ResumeTiming();
+        BuildScene();
+    }
+    state.counters["room"] = room.number;
+}
+BENCHMARK(BM_RoomBuildLargestCold)->Unit(benchmark::kMillisecond);
+
+// The largest level entered from another room (the start room's scene unloaded first).
+void BM_RoomBuildLargest(benchmark::State& state) {
+    const Room& room = Bench().Largest();
+    for (auto _ : state) {
+        state.PauseTiming();
+        SetCurrentRoom({3, 0});
+        BuildScene();
+        SetCurrentRoom(room.place);
+        state.ResumeTiming();
+        BuildScene();
+    }
+    state.counters["room"] = room.number;
+}
+BENCHMARK(BM_RoomBuildLargest)->Unit(benchmark::kMillisecond);
+
+// The largest level rebuilt: the game scene reloaded into the same room.
+void BM_RoomRebuildLargest(benchmark::State& state) {
+    const Room& room = Bench().Largest();
+    SetCurrentRoom(room.place);
+    BuildScene();
+    for (auto _ : state) BuildScene();
+    state.counters["room"] = room.number;
+}
+BENCHMARK(BM_RoomRebuildLargest)->Unit(benchmark::kMillisecond);
+
+}  // namespace
