@@ -1,23 +1,19 @@
 #include "game/ui/UISound.h"
 
-// The sound-effect player comes with the combat module; until it is part of the build the HUD is silent.
-#if __has_include("game/app/SoundController.h")
 #include "game/app/SoundController.h"
-#define GEARKEEP_UI_SOUND(effect) \
-    do {                                                              \
-        if (SoundController* s = SoundController::GetInstance()) s->effect(); \
-    } while (false)
-#else
-#define GEARKEEP_UI_SOUND(effect) \
-    do {                          \
-    } while (false)
-#endif
+
+namespace {
+template <class Effect>
+void Play(Effect effect) {
+    if (SoundController* s = SoundController::GetInstance()) (s->*effect)();
+}
+}  // namespace
 
 namespace UISound {
-void PopupSmall() { GEARKEEP_UI_SOUND(PopupSmall); }
-void PopupMedium() { GEARKEEP_UI_SOUND(PopupMedium); }
-void PopupBig() { GEARKEEP_UI_SOUND(PopupBig); }
-void PopupClose() { GEARKEEP_UI_SOUND(PopupClose); }
-void CraftingMenuOpen() { GEARKEEP_UI_SOUND(CraftingMenuOpen); }
-void UseButtonAppears() { GEARKEEP_UI_SOUND(UseButtonAppears); }
+void PopupSmall() { Play(&SoundController::PopupSmall); }
+void PopupMedium() { Play(&SoundController::PopupMedium); }
+void PopupBig() { Play(&SoundController::PopupBig); }
+void PopupClose() { Play(&SoundController::PopupClose); }
+void CraftingMenuOpen() { Play(&SoundController::CraftingMenuOpen); }
+void UseButtonAppears() { Play(&SoundController::UseButtonAppears); }
 }  // namespace UISound
