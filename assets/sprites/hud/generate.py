@@ -100,7 +100,8 @@ ICONS = {
     "Bullet": union(capsule(64, 30, 64, 96, 30), box(64, 22, 15, 12)),
     "Gear": cut(union(circle(64, 64, 40), *[box(64 + 44 * math.cos(math.radians(a)), 64 + 44 * math.sin(math.radians(a)), 10, 12, a + 90, 2)
                                            for a in range(0, 360, 45)]), circle(64, 64, 17)),
-    "Drag": union(ring(64, 64, 30, 8), capsule(64, 100, 64, 122, 8), capsule(64, 28, 64, 6, 8), capsule(28, 64, 6, 64, 8), capsule(100, 64, 122, 64, 8)),
+    "Move": union(circle(64, 64, 14), polygon([(40, 92), (88, 92), (64, 122)]), polygon([(40, 36), (64, 6), (88, 36)]),
+                  polygon([(36, 40), (36, 88), (6, 64)]), polygon([(92, 40), (122, 64), (92, 88)])),
 }
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/app/TestHarness.h"
 #include "engine/core/Core.h"
+#include "engine/localization/Localization.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/ui/UI.h"
 #include "game/persistence/GameData.h"
