@@ -5,10 +5,14 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/ui/DynamicFixedJoystick.h"
 #include "game/ui/InterfaceController.h"
+#include "game/ui/UIMessageSystem.h"
 
 GEARKEEP_REGISTER_COMPONENT(DesktopControls);
 
-void DesktopControls::VisitFields(FieldVisitor& v) { v.Field("_interface", _interface); }
+void DesktopControls::VisitFields(FieldVisitor& v) {
+    v.Field("_interface", _interface);
+    v.Field("_messages", _messages);
+}
 
 namespace {
 bool AnyKey(std::initializer_list<const char*> keys) {
@@ -48,6 +52,17 @@ void DesktopControls::DriveAimJoystick(DynamicFixedJoystick* joystick, bool held
 void DesktopControls::Update() {
     InterfaceController* hud = _interface ? _interface.get() : GetComponent<InterfaceController>();
     if (!hud) return;
+
+    // Held joysticks stay as they are over a pause, as a finger's would.
+    if (Time::timeScale() == 0) {
+        UIMessageSystem* messages = _messages ? _messages.get() : GetComponent<UIMessageSystem>();
+        if (messages && AnyKeyDown({"return", "escape", "e", "space"})) {
+            if (messages->IsBigMessageShown()) messages->CloseBigMessage();
+            else if (messages->IsMediumMessageShown()) messages->HideMediumMessage();
+        }
+        if (Input::GetKeyDown("m") && hud->IsShown(InterfaceController::Control::Map)) hud->MapButtonClicked();
+        return;
+    }
 
     if (DynamicFixedJoystick* move = Drivable(hud->GetMoveJoystic())) {
         Vector2 v{0, 0};

@@ -7,7 +7,9 @@
 //   Space              jump
 //   E                  use / buy
 //   M                  map
-// A key does nothing while its control is hidden (no pistol yet, no boots), and a joystick held by a
+//   Enter / Escape / E / Space   close the open medium or big message
+// While a message or the map holds the game paused, only closing keys and M work (touch is blocked there
+// by the popup's backdrop, and the keys follow suit). A key does nothing while its control is hidden (no pistol yet, no boots), and a joystick held by a
 // finger is left to the finger.
 #pragma once
 
@@ -15,6 +17,7 @@
 
 class InterfaceController;
 class DynamicFixedJoystick;
+class UIMessageSystem;
 
 class DesktopControls : public Component {
 public:
@@ -30,4 +33,5 @@ public:
 private:
     void DriveAimJoystick(DynamicFixedJoystick* joystick, bool held);
     Ref<InterfaceController> _interface;  // empty: the one on this object
+    Ref<UIMessageSystem> _messages;        // empty: the one on this object
 };

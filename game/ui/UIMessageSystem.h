@@ -27,6 +27,8 @@ public:
     // Type 1 is the info theme (messages from the developer); any other value the warning theme.
     void ShowBigMessage(const std::string& text, const std::string& fromText, int type);
     void CloseBigMessage();
+    bool IsMediumMessageShown() const { return _mediumMessagePanel && _mediumMessagePanel->activeInHierarchy(); }
+    bool IsBigMessageShown() const { return _bigMessagePanel && _bigMessagePanel->activeInHierarchy(); }
 
     // Icons callers pass with medium messages.
     AssetRef<Sprite> IconWrench;

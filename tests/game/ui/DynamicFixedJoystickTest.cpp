@@ -149,3 +149,28 @@ TEST_F(HudTest, PistolAndBombKeysAimAtTheMouseOnlyWhenTheJoystickIsShown) {
     EXPECT_EQ(player->melee, 1);
     EXPECT_EQ(player->jumps, 1);
 }
+
+TEST_F(HudTest, WhileAPopupPausesTheGameOnlyTheClosingKeysWork) {
+    MakeHud();
+    auto* player = GameObject::Create("Player")->AddComponent<RecordingHudPlayer>();
+    ui->SetMeleeButtonActive(true, false);
+    ui->SetUseButtonActive(true, "Use");
+    h->StepFrame();
+    messages->ShowBigMessage("letter", "Developer", 1);
+    h->PressKey("j");
+    h->KeyDown("d");
+    h->StepFrame();
+    EXPECT_EQ(player->melee, 0);
+    EXPECT_EQ(ui->GetMoveJoystic()->Direction(), Vector2(0, 0));
+    h->PressKey("return");
+    EXPECT_FALSE(Active("Messages/BigMessage"));
+    EXPECT_EQ(Time::timeScale(), 1);
+    h->StepFrame();
+    EXPECT_NEAR(ui->GetMoveJoystic()->Horizontal(), 1, 1e-4f) << "play goes on with the key still held";
+    h->KeyUp("d");
+
+    messages->ShowMediumMessage("item");
+    h->PressKey("e");
+    EXPECT_FALSE(Active("Messages/MediumMessage"));
+    EXPECT_EQ(Time::timeScale(), 1);
+}

@@ -30,6 +30,7 @@ TEST_F(HudTest, StartUpRestoresButtonsIconsAndHintsFromInventoryAndFlags) {
     GameData::SetData(DataKey::BombClickMeButtonAnimation, 1);
     GameData::SetData(DataKey::JumpClickMeButtonAnimation, 1);
     GameData::SetData(DataKey::TutorialMoveAnimationCompleted, 1);
+    Inventory::ClearStaticState();  // as in a new run: the HUD reads the stored inventory
     MakeHud();
 
     for (const char* shown : {"Main/MapButton", "Main/TeleportButton", "Main/MedicalKitIcon", "Main/KeyIcon", "Main/GoldKeyIcon",
