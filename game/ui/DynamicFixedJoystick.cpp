@@ -14,8 +14,13 @@ void DynamicFixedJoystick::VisitFields(FieldVisitor& v) {
 
 void DynamicFixedJoystick::SetMoveThreshold(float value) { moveThreshold = std::fabs(value); }
 
-void DynamicFixedJoystick::Start() {
+void DynamicFixedJoystick::Awake() {
+    // Taken on waking: a touch in the first frame comes before Start and moves the base.
     if (RectTransform* base = Base()) _startPosition = base->anchoredPosition;
+    moveThreshold = std::fabs(moveThreshold);
+}
+
+void DynamicFixedJoystick::Start() {
     moveThreshold = std::fabs(moveThreshold);
     Joystick::Start();
 }

@@ -15,6 +15,7 @@ public:
     void SetMoveThreshold(float value);
 
     void VisitFields(FieldVisitor& v) override;
+    void Awake() override;
     void Start() override;
     void OnDisable() override;
     void OnPointerDown(const PointerEventData& eventData) override;

@@ -59,6 +59,9 @@ void InterfaceController::Awake() {
     Bind(_mainMenuButton.get(), &InterfaceController::GoMainMenu);
     Bind(_inventoryButton.get(), &InterfaceController::OpenInventory);
     Bind(_craftingButton.get(), &InterfaceController::OpenCraftingMenu);
+    // Restored on waking rather than before the first update: pointer events of a frame come before
+    // the frame's first updates, so a touch in the very first frame must already find the hints.
+    RestoreFromStore();
 }
 
 void InterfaceController::Bind(GameObject* buttonObject, Handler handler) {
@@ -72,7 +75,7 @@ void InterfaceController::Bind(GameObject* buttonObject, Handler handler) {
     _bindings.push_back({Ref<Button>(button), id});
 }
 
-void InterfaceController::Start() {
+void InterfaceController::RestoreFromStore() {
     Inventory& inventory = Inventory::GetInstance();
     if (inventory.HasItem(LevelObjectType::ChestPersonalMap))
         SetMapButtonActive(true, GameData::GetData(DataKey::MapClickMeButtonAnimation) == 1);

@@ -19,8 +19,8 @@ public:
     const char* TypeName() const override { return kTypeName; }
 
     void VisitFields(FieldVisitor& v) override;
+    // Binds the HUD's buttons and restores buttons, icons and hints from the inventory and the flags.
     void Awake() override;
-    void Start() override;
     void OnDestroy() override;
 
     // --- setters used by the player, the usable objects and the crafting menu ---
@@ -74,6 +74,7 @@ public:
 
 private:
     using Handler = void (InterfaceController::*)();
+    void RestoreFromStore();
     void SetButtonActive(GameObject* button, bool active, bool withAnimation);
     void SetIconActive(GameObject* icon, bool active, bool withAnimation);
     void SetClickMe(GameObject* button, bool on);
