@@ -2,6 +2,11 @@
 // its objects by path and press them with fingers.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
 #include "engine/animation/Animation.h"
 #include "engine/app/TestHarness.h"
 #include "engine/core/Core.h"
@@ -13,11 +18,6 @@
 #include "game/ui/HudLinks.h"
 #include "game/ui/InterfaceController.h"
 #include "game/ui/UIMessageSystem.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
 
 // Stands in for the player: counts the presses that reach it.
 class RecordingHudPlayer : public Component, public IHudPlayer {
