@@ -602,6 +602,8 @@ int CombineRenderers(const std::vector<MeshRenderer*>& renderers, GameObject* ro
     BatchGroup group;
     group.id = Batches().nextId++;
     group.root = Ref<GameObject>(root);
+    constexpr uint32_t kUnmapped = ~0u;
+    std::vector<uint32_t> remap;
     for (MeshRenderer* r : renderers) {
         if (!r || !r->isActiveAndEnabled() || r->IsDestroyPending()) continue;
         Mesh* mesh = r->mesh.get();
@@ -632,20 +634,22 @@ int CombineRenderers(const std::vector<MeshRenderer*>& renderers, GameObject* ro
             if (inserted) order.push_back(m.get());
             largest[m.get()] = std::max(largest[m.get()], area);
             Pending& p = it->second.second;
-            uint32_t base = uint32_t(p.vertices.size());
             const auto& src = mesh->submeshes()[size_t(sub)];
-            std::map<uint32_t, uint32_t> remap;
+            // Source vertex → merged vertex, for the vertices this submesh uses (a flat table: a room
+            // merges thousands of small meshes per build).
+            remap.assign(mesh->vertices().size(), kUnmapped);
+            p.indices.reserve(p.indices.size() + src.size());
             for (size_t i = 0; i < src.size(); ++i) {
                 uint32_t index = src[i];
-                auto found = remap.find(index);
-                if (found == remap.end()) {
+                uint32_t& merged = remap[index];
+                if (merged == kUnmapped) {
                     MeshVertex v = mesh->vertices()[index];
                     v.position = Vector3(model * Vector4(v.position, 1));
                     v.normal = VectorMath::Normalized(normalMatrix * v.normal);
-                    found = remap.emplace(index, base + uint32_t(remap.size())).first;
+                    merged = uint32_t(p.vertices.size());
                     p.vertices.push_back(v);
                 }
-                p.indices.push_back(found->second);
+                p.indices.push_back(merged);
             }
             // A mirroring scale flips the winding; turn the triangles back so they face outwards.
             if (mirrored)
