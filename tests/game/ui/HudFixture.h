@@ -58,6 +58,13 @@ protected:
         ASSERT_NE(messages, nullptr);
         h->StepFrame();
     }
+    // The game scene with its HUD: the scene's own once it holds one, the template's otherwise.
+    void LoadGameSceneWithHud() {
+        ASSERT_TRUE(h->LoadScene("GameScene"));
+        hud = GameObject::Find("HUD");
+        if (!hud) hud = Instantiate(TemplateRef("templates/hud/HUD"), Vector3(0, 0, 0), Quaternion(1, 0, 0, 0));
+        ASSERT_NE(hud, nullptr);
+    }
     GameObject* Obj(const std::string& path) const {
         Transform* t = hud->transform()->Find(path);
         EXPECT_NE(t, nullptr) << path;

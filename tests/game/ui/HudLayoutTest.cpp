@@ -42,9 +42,7 @@ protected:
 };
 
 TEST_F(HudLayoutTest, TouchTargetsAreThumbSizedAndApart) {
-    ASSERT_TRUE(h->LoadScene("HudPreview"));
-    hud = GameObject::Find("HUD");
-    ASSERT_NE(hud, nullptr);
+    LoadGameSceneWithHud();
     ui = hud->GetComponent<InterfaceController>();
     h->StepFrame();
     ShowEverything();
@@ -78,9 +76,7 @@ TEST_F(HudLayoutTest, TouchTargetsAreThumbSizedAndApart) {
 }
 
 TEST_F(HudLayoutTest, ScreenshotOfTheWholeHudOverTheRoom) {
-    ASSERT_TRUE(h->LoadScene("HudPreview"));
-    hud = GameObject::Find("HUD");
-    ASSERT_NE(hud, nullptr);
+    LoadGameSceneWithHud();
     ui = hud->GetComponent<InterfaceController>();
     messages = hud->GetComponent<UIMessageSystem>();
     h->StepFrame();
