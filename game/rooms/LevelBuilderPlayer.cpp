@@ -74,7 +74,6 @@ void LevelBuilderPlayer::Build(LevelData& levelData) {
     LevelBuilderGame::Build(levelData);
 
     // After the first pass, so the cells are those it built (a box grown into a box with health).
-    _levelData = levelData;
     _cellsArray = LevelCellTable::FromLevel(levelData);
 }
 

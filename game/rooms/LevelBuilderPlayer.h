@@ -38,7 +38,6 @@ private:
     // Cells the player added onto empty places or emptied, taken from the stored record.
     void ApplyStoredPlayerCells(LevelData& levelData);
 
-    LevelData _levelData;
     LevelCellTable _cellsArray;
     std::vector<Ref<GameObject>> _objectsArray;  // column by column, like _cellsArray
 };
