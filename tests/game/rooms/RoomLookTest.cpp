@@ -41,7 +41,8 @@ protected:
                 const uint8_t* p = &pixels[static_cast<size_t>((y * size.x + x) * 4)];
                 double v = (p[0] + p[1] + p[2]) / 3.0;
                 all += v;
-                if (std::abs(x - size.x / 2) < size.x / 10 && std::abs(y - size.y / 2) < size.y / 10) {
+                // Left of the middle: the player stands in the middle of a room entered without a door.
+                if (std::abs(x - size.x * 3 / 8) < size.x / 12 && std::abs(y - size.y / 2) < size.y / 10) {
                     middle += v;
                     ++middleCount;
                 }
@@ -57,7 +58,8 @@ TEST_F(RoomLookTest, EveryThemeAndSizeShowsItsFloorAndDarkRoomsAreDark) {
     for (int room : {9, 88, 6, 13, 68, 12, 58, 2, 35}) {
         SCOPED_TRACE(room);
         auto [all, middle] = Shoot(room);
-        EXPECT_GT(middle, 70) << "a light floor fills the middle of the view (the background is 46)";
+        // The shooting range's floor is dark grey by design; every other theme's floor is light.
+        EXPECT_GT(middle, room == 68 ? 70 : 90) << "the floor fills the middle of the view";
         EXPECT_GT(all, 50);
     }
     auto lit = Shoot(9);
