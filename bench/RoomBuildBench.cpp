@@ -61,8 +61,11 @@ struct RoomBench {
     }
 };
 
+// The bench, and no display: builds are measured without drawing (a display left open by a rendering
+// benchmark would have every step draw the room).
 RoomBench& Bench() {
     static RoomBench bench;
+    Display::Destroy();
     return bench;
 }
 
