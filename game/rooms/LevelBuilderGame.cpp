@@ -1,14 +1,15 @@
 #include "game/rooms/LevelBuilderGame.h"
 
 #include <cmath>
-#include <map>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/StaticBatching.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
+#include "game/app/SoundController.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/LevelLoader.h"
 #include "game/persistence/WorldData.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr const char* kLevelRootName = "LevelRoot";
 constexpr const char* kMainMenuScene = "MainMenuScene";
 constexpr size_t kMaxBatchedMeshVertices = 64;  // a cube has 24
-constexpr int kInstancedEnough = 8;              // copies of one mesh and material that draw well instanced
+constexpr int kInstancedEnough = 8;             // copies of one mesh and material that draw well instanced
 
 enum Side { SideUp = 0, SideRight = 1, SideDown = 2, SideLeft = 3, SideCount = 4 };
 
@@ -509,7 +510,7 @@ void LevelBuilderGame::PlacePlayer(LevelSizeType sizeType) {
 
     Vector3 spawn{0, 0, 0};
     if (tx != 0 || ty != 0) {
-        // The room-enter sound plays here once the sound effects exist.
+        if (SoundController* sound = SoundController::GetInstance()) sound->RoomEnter();
         float ax = 5, sz = 3;
         if (sizeType == LevelSizeType::HightA) sz = 6.5f;
         if (sizeType == LevelSizeType::WideA) ax = 10.5f;
