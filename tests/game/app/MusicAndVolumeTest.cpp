@@ -5,9 +5,18 @@
 #include "game/app/MyScreenCapture.h"
 #include "game/app/SoundController.h"
 #include "game/app/SoundVolumeController.h"
+#include "game/app/EventSystemDoNotDestroyOnLoad.h"
+#include "game/app/FPSIncreaser.h"
 #include "game/app/TestFunctionsController.h"
+#include "game/app/VersionTextController.h"
+
+#include "engine/app/Application.h"
+#include "engine/core/Resources.h"
+
+#include <nlohmann/json.hpp>
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -131,13 +140,35 @@ TEST_F(DesktopAids, ScreenshotNamesFollowTheClock) {
     EXPECT_EQ(MyScreenCapture::FileName("shot", t), "Screens/shot_260105_230309.png");
 }
 
+TEST_F(DesktopAids, ThePKeyWritesAPictureIntoScreens) {
+    TestHarness::Options options;
+    options.display = true;
+    TestHarness shots(options);
+    ASSERT_TRUE(shots.started());
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(shots.dataDir());
+    GameObject::Create("Capture")->AddComponent<MyScreenCapture>();
+    shots.StepFrame();
+    shots.PressKey("p");
+    shots.PressKey("p");  // the same second: the same name, written over
+    int pictures = 0;
+    std::error_code ec;
+    for (auto& entry : std::filesystem::directory_iterator("Screens", ec)) {
+        ++pictures;
+        EXPECT_TRUE(entry.path().filename().string().starts_with("screenshot_"));
+        EXPECT_EQ(entry.path().extension(), ".png");
+    }
+    std::filesystem::current_path(before);
+    EXPECT_GE(pictures, 1);
+    EXPECT_LE(pictures, 2) << "two names only when the clock turned a second between the presses";
+    EXPECT_TRUE(shots.log().Contains("Screen saved Screens/screenshot_"));
+}
+
 TEST_F(DesktopAids, TheTestKeyJumpsToARandomPlace) {
     if (!TestFunctionsController::kEnabledInBuild) GTEST_SKIP() << "desktop builds only";
     GameObject* go = GameObject::Create("Desk");
-    GameObject* hidden = GameObject::Create("Hidden");
     go->AddComponent<TestFunctionsController>();
     h().StepFrame();
-    (void)hidden;
     h().PressKey("r");
     const int coins = GameData::GetData(DataKey::Coins);
     EXPECT_GE(coins, 20);
@@ -149,5 +180,63 @@ TEST_F(DesktopAids, TheTestKeyJumpsToARandomPlace) {
     EXPECT_EQ(loader->loadingScene(), "GameScene-PC");
     EXPECT_FLOAT_EQ(loader->fadeLength(), 0.2f);
     EXPECT_FALSE(loader->loadingCaption());
+}
+struct PressRecorder : Component, IPointerDownHandler {
+    int presses = 0;
+    Vector2 where{-1, -1};
+    void OnPointerDown(const PointerEventData& e) override {
+        ++presses;
+        where = e.position;
+    }
+};
+
+TEST_F(DesktopAids, StartUpHelpersPressSetTheFrameRateAndShowTheVersion) {
+    Application::SetVersion("1.2.3");
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* label = GameObject::Create("Version", canvas->transform());
+    label->AddComponent<RectTransform>();
+    label->AddComponent<Text>();
+    label->AddComponent<VersionTextController>();
+    GameObject* pressed = GameObject::Create("Pressed", canvas->transform());
+    pressed->AddComponent<RectTransform>()->sizeDelta = {200, 100};
+    auto* recorder = pressed->AddComponent<PressRecorder>();
+    pressed->AddComponent<EventSystemDoNotDestroyOnLoad>();
+    GameObject::Create("Rate")->AddComponent<FPSIncreaser>();
+    h().StepFrames(3);
+
+    EXPECT_EQ(label->GetComponent<Text>()->text, "1.2.3");
+    EXPECT_EQ(recorder->presses, 1) << "once, at start";
+    EXPECT_NEAR(recorder->where.x, 640, 1);
+    EXPECT_NEAR(recorder->where.y, 360, 1);
+    EXPECT_EQ(Application::targetFrameRate(), 60);
+    Application::SetTargetFrameRate(0);
+    Application::SetVersion("");
+}
+
+// The desktop variant must stay the game scene plus the test components: every object of the game
+// scene appears in it unchanged.
+TEST_F(DesktopAids, TheDesktopSceneHoldsTheGameSceneUnchanged) {
+    auto read = [](const char* name) {
+        auto text = Resources::ReadFile(Resources::AssetPath(std::string("scenes/") + name + ".json"));
+        return text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    };
+    nlohmann::json game = read("GameScene"), pc = read("GameScene-PC");
+    ASSERT_TRUE(game.is_object() && pc.is_object());
+    for (auto& object : game["objects"]) {
+        bool found = false;
+        for (auto& candidate : pc["objects"]) found = found || candidate == object;
+        EXPECT_TRUE(found) << object.value("name", "?") << " differs or is missing";
+    }
+    bool tests = false;
+    for (auto& candidate : pc["objects"])
+        for (auto& component : candidate.value("components", nlohmann::json::array()))
+            tests = tests || component.value("type", "") == "TestFunctionsController";
+    EXPECT_TRUE(tests);
+
+    ASSERT_TRUE(Load("GameScene-PC"));
+    h().StepFrames(3);
+    EXPECT_TRUE(h().log().Contains("Start building level #88"));
+    EXPECT_NE(FindObjectOfType<TestFunctionsController>(), nullptr);
 }
 }  // namespace
