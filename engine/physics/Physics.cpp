@@ -6,8 +6,9 @@
 //     body's Bullet pose is the object's pose times a local offset (the centre of mass).
 //   - a solid collider without a body is a static btCollisionObject;
 //   - every trigger is its own btCollisionObject that takes part in no pair of the simulation (mask 0).
-//     After each step a contact test per trigger finds what it overlaps (only points at or below zero
-//     distance count), and the difference with the previous step's set gives enter and exit.
+//     After each step an overlap test (GJK, touching counts) of each trigger against what its bounding
+//     box meets in the broadphase finds what it overlaps, and the difference with the previous step's
+//     set gives enter and exit on the exact step.
 //   - collision enter comes from the contact manifolds of the step.
 // Changes that code makes (moving transforms, enabling things, changing sizes) are picked up lazily,
 // before each step and before each query: transforms by their version, components by their revision.
@@ -22,6 +23,7 @@
 #include "engine/scene/ComponentRegistry.h"
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -370,6 +372,8 @@ public:
         if (rec.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         rec.object->setCollisionFlags(flags);
         rec.object->setFriction(0.6f);
+        // Bullet multiplies the two sides' restitution: static geometry passes the body's own through.
+        rec.object->setRestitution(1.0f);
         btTransform pose = Pose(rec.geom.center, rec.geom.rotation);
         rec.object->setWorldTransform(pose);
         rec.object->setInterpolationWorldTransform(pose);
@@ -525,7 +529,7 @@ public:
         body->setDamping(Damping(rb->drag()), Damping(rb->angularDrag()));
         body->setSleepingThresholds(0.1f, 0.15f);
         body->setFriction(0.6f);
-        body->setRestitution(0.0f);
+        body->setRestitution(rb->bounciness());
         body->updateInertiaTensor();
 
         btTransform pose = Frame(b) * b.comLocal;
@@ -722,61 +726,75 @@ public:
         return x->id < y->id ? PairKey{x->id, y->id} : PairKey{y->id, x->id};
     }
 
+    // Overlap only, no contact points: GJK answers that without the penetration depth a contact test
+    // would work out (most of a contact test's cost when shapes overlap). All our shapes are convex.
+    // GJK measures between the shapes' cores; the margins (a sphere's radius, a box's rounding) make
+    // up the rest.
+    static bool Overlap(const ColliderRec& x, const btTransform& tx, const ColliderRec& y, const btTransform& ty) {
+        btGjkEpaSolver2::sResults result;
+        const auto* a = static_cast<const btConvexShape*>(x.shape.get());
+        const auto* b = static_cast<const btConvexShape*>(y.shape.get());
+        if (!btGjkEpaSolver2::Distance(a, tx, b, ty, ty.getOrigin() - tx.getOrigin(), result)) return true;
+        return result.distance <= a->getMargin() + b->getMargin();
+    }
+
     void DetectTriggers() {
-        struct Probe : btCollisionWorld::ContactResultCallback {
-            PhysicsWorld* world;
-            ColliderRec* trigger;
-            bool triggerStill;  // neither moved nor reshaped since the last detection
-            std::map<PairKey, PairSides>* found;
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                if (obj == trigger->object.get()) return false;
-                if (obj->getUserIndex() == kUserBody) {
-                    auto* b = static_cast<const BodyRec*>(obj->getUserPointer());
-                    if (b == trigger->owner || b->solids.empty()) return false;
-                    // Nothing moved on either side: last step's answer holds (resting bodies in a
-                    // trigger would otherwise cost a penetration test every step).
-                    if (triggerStill && world->Still(*b)) {
-                        for (ColliderRec* s : b->solids) world->KeepOverlap(trigger, s, *found);
-                        return false;
-                    }
-                    return true;
-                }
-                if (obj->getUserIndex() != kUserCollider) return false;
-                auto* other = static_cast<ColliderRec*>(obj->getUserPointer());
-                if (other->owner && other->owner == trigger->owner) return false;
-                // The pair counts only when one of the two belongs to a body.
-                if (!trigger->owner && !other->owner) return false;
-                if (triggerStill && world->Still(*other)) {
-                    world->KeepOverlap(trigger, other, *found);
-                    return false;
-                }
-                return true;
-            }
-            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                                     const btCollisionObjectWrapper* w1, int, int index1) override {
-                if (cp.getDistance() > 0) return 0;
-                const bool firstIsTrigger = w0->getCollisionObject() == trigger->object.get();
-                const btCollisionObject* obj = firstIsTrigger ? w1->getCollisionObject() : w0->getCollisionObject();
-                ColliderRec* other = ColliderOf(obj, firstIsTrigger ? index1 : index0);
-                if (!other || other == trigger) return 0;
-                auto key = KeyOf(trigger, other);
-                if (!found->count(key)) found->emplace(key, trigger->id < other->id ? PairSides{trigger, other} : PairSides{other, trigger});
-                return 0;
-            }
-        };
         ++_detections;
         _reuseValid = _reuseValid && _epoch == _epochAtDetection;
         _epochAtDetection = _epoch;
+        struct Candidates : btBroadphaseAabbCallback {
+            std::vector<const btCollisionObject*> list;
+            bool process(const btBroadphaseProxy* proxy) override {
+                list.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+                return true;
+            }
+        } candidates;
         std::map<PairKey, PairSides> found;
-        for (auto& [id, rec] : _colliders) {
-            if (!rec->placed || !rec->trigger || !rec->objectInWorld) continue;
-            Probe probe;
-            probe.world = this;
-            probe.trigger = rec.get();
-            probe.triggerStill = Still(*rec);
-            probe.found = &found;
-            _world->contactTest(rec->object.get(), probe);
+        auto add = [&found](ColliderRec* trigger, ColliderRec* other) {
+            auto key = KeyOf(trigger, other);
+            if (!found.count(key)) found.emplace(key, trigger->id < other->id ? PairSides{trigger, other} : PairSides{other, trigger});
+        };
+        for (auto& [id, recPtr] : _colliders) {
+            ColliderRec* trigger = recPtr.get();
+            if (!trigger->placed || !trigger->trigger || !trigger->objectInWorld) continue;
+            const btTransform& pose = trigger->object->getWorldTransform();
+            btVector3 lo, hi;
+            trigger->shape->getAabb(pose, lo, hi);
+            candidates.list.clear();
+            _broadphase->aabbTest(lo, hi, candidates);
+            const bool triggerStill = Still(*trigger);
+            for (const btCollisionObject* obj : candidates.list) {
+                if (obj == trigger->object.get()) continue;
+                if (obj->getUserIndex() == kUserBody) {
+                    auto* b = static_cast<BodyRec*>(obj->getUserPointer());
+                    if (b == trigger->owner || b->solids.empty()) continue;
+                    // Nothing moved on either side: last step's answer holds (resting bodies in a trigger
+                    // would otherwise be tested every step).
+                    if (triggerStill && Still(*b)) {
+                        for (ColliderRec* solid : b->solids) KeepOverlap(trigger, solid, found);
+                        continue;
+                    }
+                    const btTransform& world = obj->getWorldTransform();
+                    if (b->compound) {
+                        for (int i = 0; i < b->compound->getNumChildShapes(); ++i)
+                            if (Overlap(*trigger, pose, *b->solids[static_cast<size_t>(i)], world * b->compound->getChildTransform(i)))
+                                add(trigger, b->solids[static_cast<size_t>(i)]);
+                    } else if (Overlap(*trigger, pose, *b->solids[0], world)) {
+                        add(trigger, b->solids[0]);
+                    }
+                    continue;
+                }
+                if (obj->getUserIndex() != kUserCollider) continue;
+                auto* other = static_cast<ColliderRec*>(obj->getUserPointer());
+                if (other->owner && other->owner == trigger->owner) continue;
+                // The pair counts only when one of the two belongs to a body.
+                if (!trigger->owner && !other->owner) continue;
+                if (triggerStill && Still(*other)) {
+                    KeepOverlap(trigger, other, found);
+                    continue;
+                }
+                if (Overlap(*trigger, pose, *other, obj->getWorldTransform())) add(trigger, other);
+            }
         }
         _reuseValid = true;
         for (auto it = _overlaps.begin(); it != _overlaps.end();) {
@@ -1257,6 +1275,10 @@ void Rigidbody::SetAngularDrag(float value) {
     _angularDrag = std::max(value, 0.0f);
     Changed();
 }
+void Rigidbody::SetBounciness(float value) {
+    _bounciness = Mathf::Clamp01(value);
+    Changed();
+}
 void Rigidbody::SetIsKinematic(bool value) {
     if (_isKinematic == value) return;
     _isKinematic = value;
@@ -1366,6 +1388,7 @@ void Rigidbody::VisitFields(FieldVisitor& v) {
     v.Field("angularDrag", _angularDrag);
     v.Field("useGravity", _useGravity);
     v.Field("isKinematic", _isKinematic);
+    v.Field("bounciness", _bounciness);  // 0..1, default 0
     // Constraints as six switches, which read better in data than a bit mask.
     struct Flag {
         const char* name;
@@ -1387,6 +1410,7 @@ void Rigidbody::VisitFields(FieldVisitor& v) {
         _mass = std::max(_mass, 1e-7f);
         _drag = std::max(_drag, 0.0f);
         _angularDrag = std::max(_angularDrag, 0.0f);
+        _bounciness = Mathf::Clamp01(_bounciness);
         Changed();
     }
 }

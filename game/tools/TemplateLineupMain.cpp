@@ -8,13 +8,6 @@
 // once lit and once dark (ambient 0.1, only the player's lamp and emissive parts). Templates of the
 // catalogue that no page names land on a last page "other", so nothing is left out unseen. --only
 // renders just the one template (a path under templates/) close up, as DIR/only.png.
-#include "engine/core/Core.h"
-#include "engine/render/Render.h"
-#include "engine/scene/Instantiate.h"
-#include "engine/scene/SceneData.h"
-#include "engine/ui/UI.h"
-#include "game/persistence/LevelObjects.h"
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +15,14 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "engine/animation/Animation.h"
+#include "engine/core/Core.h"
+#include "engine/render/Render.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/SceneData.h"
+#include "engine/ui/UI.h"
+#include "game/persistence/LevelObjects.h"
 
 namespace {
 
@@ -46,38 +47,52 @@ std::vector<Page> Pages() {
     Entry armed = Actor("Player");
     armed.label = "Player (armed)";
     armed.armed = true;
-    pages.push_back({"actors", {Actor("Player"), armed, Actor("EnemyMelee"), Actor("EnemyMoveLineAndShot"), Actor("EnemySaw"),
-                                Actor("EnemyJumping"), Actor("EnemyFlying"), Actor("Turret"), Actor("Laser"), Actor("HiddenTurret")},
-                     5, 1.8f});
-    pages.push_back({"bosses", {Actor("Boss1"), Actor("Boss2"), Actor("Boss3"), Actor("Boss4"), Actor("Boss5"), Actor("Boss6"),
-                                Actor("Boss7"), Actor("BossFinal"), Actor("EnemyMelee")},
-                     3, 3.2f});
-    pages.push_back({"chests", {Item("ChestSword"), Item("ChestSword3"), Item("ChestPistol"), Item("ChestPistol3"), Item("ChestSilverKey"),
-                                Item("ChestGoldKey"), Item("ChestMoney50"), Item("ChestMoney100"), Item("ChestHeart"), Item("ChestMap"),
-                                Item("ChestTeleportRecipe"), Item("ChestBackpackRecipe"), Item("ChestRocketBoots"), Item("Box"),
-                                Item("BoxWithHealth"), Item("SilverKey")},
-                     4, 1.6f});
-    pages.push_back({"stations", {Item("MedicineShop"), Item("BombShop"), Item("HeartsShop"), Item("FishFeedShop"), Item("Heal"),
-                                  Item("Teleport"), Item("MapTable"), Item("Workbench"), Item("ElectricGenerator"),
-                                  Item("ElectricGeneratorWithoutTerminal"), Item("FinalBossComputer"), Item("Aquarium")},
-                     4, 2.4f});
-    pages.push_back({"terminals", {Item("InfoTerminal1"), Item("InfoTerminal2"), Item("InfoTerminal3"), Item("InfoTerminal4"),
-                                   Item("InfoTerminal5"), Item("InfoTerminal6"), Item("InfoTerminalHintGoBack"), Item("InfoTerminalRateUs"),
-                                   Item("InfoTerminalWeaponColorMain"), Item("InfoTerminalWeaponColor1"), Item("InfoTerminalWeaponColor2"),
-                                   Item("InfoTerminalWeaponColor3"), Item("ShootingRangeTerminal")},
-                     5, 1.6f});
-    pages.push_back({"logic", {Item("LevelButton1"), Item("LevelButton2"), Item("LevelButton3"), Item("LevelButtonUnhided"),
-                               Item("LevelButtonOnHighBlock"), Item("FloorButton"), Item("LiftHorizontal"), Item("Bridge"),
-                               Item("ActivatableFloorHidden1"), Item("ActivatableFloorHidden2"), Item("PuzzleBall"), Item("PuzzleFloor"),
-                               Item("PuzzleActivatableColumnActive"), Item("PuzzleActivatableColumnDisabled"), Item("LogicMachine1"),
-                               Item("LogicMachine2"), Item("LogicMachine3"), Item("TutorialDoorOpener")},
-                     6, 1.6f});
-    pages.push_back({"range-and-props", {Item("ShootingRangeTargetSpawner1"), Item("ShootingRangeTargetSpawner2"),
-                                         Item("ShootingRangeTargetSpawner3"), Item("ShootingRangeTargetSpawnerShort"),
-                                         Item("ShootingRangeTable"), Item("ShootingRangeTableShort"), Item("ShootingRangeEndArea"),
-                                         Item("ShootingRangeTarget"), Item("SpawnPoint"), Item("Cola"), Item("Hologram"), Item("Shelf"),
-                                         Item("ShelfWide"), Item("TreeSmall"), Item("Grass"), Item("GrassWide")},
-                     4, 1.6f});
+    pages.push_back({"actors",
+                     {Actor("Player"), armed, Actor("EnemyMelee"), Actor("EnemyMoveLineAndShot"), Actor("EnemySaw"),
+                      Actor("EnemyJumping"), Actor("EnemyFlying"), Actor("Turret"), Actor("Laser"), Actor("HiddenTurret")},
+                     5,
+                     1.8f});
+    pages.push_back({"bosses",
+                     {Actor("Boss1"), Actor("Boss2"), Actor("Boss3"), Actor("Boss4"), Actor("Boss5"), Actor("Boss6"),
+                      Actor("Boss7"), Actor("BossFinal"), Actor("EnemyMelee")},
+                     3,
+                     3.2f});
+    pages.push_back({"chests",
+                     {Item("ChestSword"), Item("ChestSword3"), Item("ChestPistol"), Item("ChestPistol3"), Item("ChestSilverKey"),
+                      Item("ChestGoldKey"), Item("ChestMoney50"), Item("ChestMoney100"), Item("ChestHeart"), Item("ChestMap"),
+                      Item("ChestTeleportRecipe"), Item("ChestBackpackRecipe"), Item("ChestRocketBoots"), Item("Box"),
+                      Item("BoxWithHealth"), Item("SilverKey")},
+                     4,
+                     1.6f});
+    pages.push_back({"stations",
+                     {Item("MedicineShop"), Item("BombShop"), Item("HeartsShop"), Item("FishFeedShop"), Item("Heal"),
+                      Item("Teleport"), Item("MapTable"), Item("Workbench"), Item("ElectricGenerator"),
+                      Item("ElectricGeneratorWithoutTerminal"), Item("FinalBossComputer"), Item("Aquarium")},
+                     4,
+                     2.4f});
+    pages.push_back({"terminals",
+                     {Item("InfoTerminal1"), Item("InfoTerminal2"), Item("InfoTerminal3"), Item("InfoTerminal4"),
+                      Item("InfoTerminal5"), Item("InfoTerminal6"), Item("InfoTerminalHintGoBack"), Item("InfoTerminalRateUs"),
+                      Item("InfoTerminalWeaponColorMain"), Item("InfoTerminalWeaponColor1"), Item("InfoTerminalWeaponColor2"),
+                      Item("InfoTerminalWeaponColor3"), Item("ShootingRangeTerminal")},
+                     5,
+                     1.6f});
+    pages.push_back({"logic",
+                     {Item("LevelButton1"), Item("LevelButton2"), Item("LevelButton3"), Item("LevelButtonUnhided"),
+                      Item("LevelButtonOnHighBlock"), Item("FloorButton"), Item("LiftHorizontal"), Item("Bridge"),
+                      Item("ActivatableFloorHidden1"), Item("ActivatableFloorHidden2"), Item("PuzzleBall"), Item("PuzzleFloor"),
+                      Item("PuzzleActivatableColumnActive"), Item("PuzzleActivatableColumnDisabled"), Item("LogicMachine1"),
+                      Item("LogicMachine2"), Item("LogicMachine3"), Item("TutorialDoorOpener")},
+                     6,
+                     1.6f});
+    pages.push_back(
+        {"range-and-props",
+         {Item("ShootingRangeTargetSpawner1"), Item("ShootingRangeTargetSpawner2"), Item("ShootingRangeTargetSpawner3"),
+          Item("ShootingRangeTargetSpawnerShort"), Item("ShootingRangeTable"), Item("ShootingRangeTableShort"),
+          Item("ShootingRangeEndArea"), Item("ShootingRangeTarget"), Item("SpawnPoint"), Item("Cola"), Item("Hologram"),
+          Item("Shelf"), Item("ShelfWide"), Item("TreeSmall"), Item("Grass"), Item("GrassWide")},
+         4,
+         1.6f});
     return pages;
 }
 
@@ -126,7 +141,7 @@ GameObject* Spawn(const Entry& e, Vector3 at, float yaw = 0) {
         return nullptr;
     }
     if (e.armed)
-        for (const char* prop : {"Body/Sword", "Body/Pistol"})
+        for (const char* prop : {"Body/Model/Sword", "Body/Model/Pistol"})
             if (Transform* t = go->transform()->Find(prop)) t->gameObject()->SetActive(true);
     return go;
 }
@@ -164,7 +179,8 @@ bool RenderPage(const Page& page, const std::filesystem::path& out) {
     int rows = int((page.entries.size() + size_t(page.columns) - 1) / size_t(page.columns));
     float width = float(page.columns - 1) * page.spacing, depth = float(rows - 1) * page.spacing;
     // Just under y = 0, so the floor pieces of the templates show against it.
-    Prim("Floor", {0, -0.105f, 0}, {width + page.spacing * 1.5f, 0.2f, depth + page.spacing * 1.5f}, Flat("materials/objects/ObjFloorDark"));
+    Prim("Floor", {0, -0.105f, 0}, {width + page.spacing * 1.5f, 0.2f, depth + page.spacing * 1.5f},
+         Flat("materials/objects/ObjFloorDark"));
     Sun(1.0f);
     // From the near (−Z) side and 42° down, as in the game, just far enough for the page to fit.
     const float pitch = 42 * Mathf::Deg2Rad;
@@ -177,7 +193,7 @@ bool RenderPage(const Page& page, const std::filesystem::path& out) {
         bool fits = true;
         for (float x : {-halfWidth, halfWidth})
             for (float z : {-halfDepth, halfDepth})
-                for (float y : {0.0f, 2.0f}) {
+                for (float y : {0.0f, 1.4f}) {
                     Vector3 p = camera->WorldToScreenPoint({x, y, z});
                     fits = fits && p.z > 0 && p.x > 10 && p.x < float(view.x - 10) && p.y > 30 && p.y < float(view.y - 10);
                 }
@@ -273,6 +289,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     RenderSystem::Install();
+    InstallAnimation();
     SceneData::Install();
     if (!Display::Create(width, height, true)) return 1;
 

@@ -1,11 +1,10 @@
 // The actor and item templates are real models at the scale of the one-unit grid, standing on the floor.
-#include "TemplateFixture.h"
-
-#include "engine/render/Render.h"
-
 #include <algorithm>
 #include <map>
 #include <string>
+
+#include "TemplateFixture.h"
+#include "engine/render/Render.h"
 
 namespace {
 
@@ -94,9 +93,10 @@ TEST_F(ObjectTemplateModelsTest, ChestLidsFlyOffAsOnePieceOverAClosedBase) {
 
 TEST_F(ObjectTemplateModelsTest, TerminalsAndStationsGlow) {
     // Screens, teleport rings, the heal cross and enemy eyes read in a dark room: they are emissive.
-    for (const char* path : {"templates/items/InfoTerminal1", "templates/items/InfoTerminalRateUs", "templates/items/ShootingRangeTerminal",
-                             "templates/items/Teleport", "templates/items/Heal", "templates/actors/EnemyMelee", "templates/actors/Boss3",
-                             "templates/actors/Turret", "templates/items/SilverKey"}) {
+    for (const char* path :
+         {"templates/items/InfoTerminal1", "templates/items/InfoTerminalRateUs", "templates/items/ShootingRangeTerminal",
+          "templates/items/Teleport", "templates/items/Heal", "templates/actors/EnemyMelee", "templates/actors/Boss3",
+          "templates/actors/Turret", "templates/items/SilverKey"}) {
         SCOPED_TRACE(path);
         GameObject* go = Make(path);
         ASSERT_NE(go, nullptr);
@@ -115,7 +115,7 @@ TEST_F(ObjectTemplateModelsTest, PlayerFacesForwardWithAVisor) {
     Transform* body = player->transform()->Find("Body");
     ASSERT_NE(body, nullptr);
     EXPECT_GE(body->gameObject()->GetComponentsInChildren<MeshRenderer>().size(), 5u);
-    Transform* visor = body->Find("Visor");
+    Transform* visor = body->Find("Model/Visor");
     ASSERT_NE(visor, nullptr);
     Bounds whole = RendererBounds(body->gameObject());
     Bounds face = RendererBounds(visor->gameObject());

@@ -1,12 +1,11 @@
 // The actor and item templates carry the tags, layers, colliders, bodies and static flags the game logic
 // looks for, where it looks for them.
-#include "TemplateFixture.h"
-
-#include "engine/physics/Physics.h"
-#include "engine/render/Light.h"
-
 #include <string>
 #include <vector>
+
+#include "TemplateFixture.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Light.h"
 
 namespace {
 
@@ -100,14 +99,32 @@ TEST_F(ObjectTemplatesTest, TagsLayersAndCollidersOfTheGroupsTheLogicFinds) {
     };
     for (const char* boss : {"Boss1", "Boss2", "Boss3", "Boss4", "Boss5", "Boss6", "Boss7", "BossFinal"})
         rows.push_back({Actor(boss), "Enemy", kEnemyLayer, false, NoTrigger, true});
-    for (const char* chest : {"ChestSword", "ChestSword3", "ChestPistol", "ChestPistol3", "ChestSilverKey", "ChestGoldKey", "ChestMoney50",
-                              "ChestMoney100", "ChestHeart", "ChestMap", "ChestTeleportRecipe", "ChestBackpackRecipe", "ChestRocketBoots"})
+    for (const char* chest :
+         {"ChestSword", "ChestSword3", "ChestPistol", "ChestPistol3", "ChestSilverKey", "ChestGoldKey", "ChestMoney50",
+          "ChestMoney100", "ChestHeart", "ChestMap", "ChestTeleportRecipe", "ChestBackpackRecipe", "ChestRocketBoots"})
         rows.push_back({Item(chest), "Usable", kUsableLayer, false, RootTrigger, true});
     // Counters, terminals and stations never move: static, batched under "LevelRoot".
-    for (const char* usable : {"MedicineShop", "BombShop", "HeartsShop", "FishFeedShop", "InfoTerminal1", "InfoTerminal2", "InfoTerminal3",
-                               "InfoTerminal4", "InfoTerminal5", "InfoTerminal6", "InfoTerminalHintGoBack", "InfoTerminalRateUs",
-                               "InfoTerminalWeaponColorMain", "InfoTerminalWeaponColor1", "InfoTerminalWeaponColor2",
-                               "InfoTerminalWeaponColor3", "ShootingRangeTerminal", "Heal", "Teleport", "MapTable", "Workbench"})
+    for (const char* usable : {"MedicineShop",
+                               "BombShop",
+                               "HeartsShop",
+                               "FishFeedShop",
+                               "InfoTerminal1",
+                               "InfoTerminal2",
+                               "InfoTerminal3",
+                               "InfoTerminal4",
+                               "InfoTerminal5",
+                               "InfoTerminal6",
+                               "InfoTerminalHintGoBack",
+                               "InfoTerminalRateUs",
+                               "InfoTerminalWeaponColorMain",
+                               "InfoTerminalWeaponColor1",
+                               "InfoTerminalWeaponColor2",
+                               "InfoTerminalWeaponColor3",
+                               "ShootingRangeTerminal",
+                               "Heal",
+                               "Teleport",
+                               "MapTable",
+                               "Workbench"})
         rows.push_back({Item(usable), "Usable", kUsableLayer, true, RootTrigger, true});
 
     for (const Row& row : rows) {
@@ -158,8 +175,8 @@ TEST_F(ObjectTemplatesTest, UsableChildrenAreReachableWhereTheirVolumeIs) {
 }
 
 TEST_F(ObjectTemplatesTest, MovingEnemiesHaveUprightBodiesAndStandingOnesNone) {
-    for (const char* name : {"EnemyMelee", "EnemyMoveLineAndShot", "EnemySaw", "EnemyJumping", "EnemyFlying", "Boss1", "Boss2", "Boss3",
-                             "Boss4", "Boss5", "Boss6", "Boss7", "BossFinal"}) {
+    for (const char* name : {"EnemyMelee", "EnemyMoveLineAndShot", "EnemySaw", "EnemyJumping", "EnemyFlying", "Boss1", "Boss2",
+                             "Boss3", "Boss4", "Boss5", "Boss6", "Boss7", "BossFinal"}) {
         SCOPED_TRACE(name);
         GameObject* go = Make(Actor(name));
         ASSERT_NE(go, nullptr);
@@ -199,7 +216,7 @@ TEST_F(ObjectTemplatesTest, PlayerHasBodyCapsuleUprightBodyLampAndDetectors) {
     EXPECT_FALSE(player->isStatic);
     Transform* body = player->transform()->Find("Body");
     ASSERT_NE(body, nullptr);
-    for (const char* prop : {"Sword", "Pistol"}) {
+    for (const char* prop : {"Model/Sword", "Model/Pistol"}) {
         Transform* t = body->Find(prop);
         ASSERT_NE(t, nullptr) << prop;
         EXPECT_FALSE(t->gameObject()->activeSelf()) << prop;  // shown once the player record owns the weapon

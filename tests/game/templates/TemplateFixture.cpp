@@ -1,11 +1,13 @@
 #include "TemplateFixture.h"
 
+#include "engine/animation/Animation.h"
 #include "engine/render/Render.h"
 #include "engine/scene/SceneData.h"
 #include "game/persistence/LevelObjects.h"
 
 void InstallTemplateLoaders() {
     RenderSystem::Install();
+    InstallAnimation();
     SceneData::Install();
 }
 

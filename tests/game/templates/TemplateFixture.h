@@ -1,16 +1,16 @@
 // Loads the real actor and item templates from the source tree's assets.
 #pragma once
 
-#include "engine/core/Core.h"
-#include "engine/scene/Instantiate.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-// The render and scene loaders (materials, meshes, templates). Kept out of this header: the render and
-// physics headers must not meet in one test file.
+#include "engine/core/Core.h"
+#include "engine/scene/Instantiate.h"
+
+// The render, animation and scene loaders (materials, meshes, animator controllers, templates). Kept out of this header: the
+// render and physics headers must not meet in one test file.
 void InstallTemplateLoaders();
 
 class TemplateFixture : public ::testing::Test {
