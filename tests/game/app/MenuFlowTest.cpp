@@ -9,6 +9,7 @@
 #include "game/app/RestartMenuController.h"
 #include "game/app/SoundController.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -129,5 +130,32 @@ TEST_F(MainMenuFlow, LinksAreWebLinksFromTheBuild) {
         EXPECT_TRUE(Application::IsWebLink(link)) << link;
     FindObjectOfType<MainMenuController>()->RateUsButtonClicked();
     EXPECT_TRUE(h().log().Contains(std::string("OpenURL: ") + Constants::GetCurrentPlatformAppLink()));
+}
+}  // namespace
+
+namespace {
+using MenuLook = AppFixture;
+
+// Thumb-sized buttons and readable text on every menu screen (1920 × 1080 canvas units).
+TEST_F(MenuLook, ButtonsAreThumbSizedAndTextIsReadable) {
+    for (const char* scene : {"MainMenuScene", "ComixScene", "GameOverScene", "CreditsScene"}) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(Load(scene));
+        int buttons = 0;
+        ForEachSceneObject([&](GameObject& go) {
+            if (go.GetComponent<Button>()) {
+                ++buttons;
+                auto* rect = go.GetComponent<RectTransform>();
+                ASSERT_NE(rect, nullptr) << go.name;
+                EXPECT_GE(std::min(rect->sizeDelta.x, rect->sizeDelta.y), 96) << go.name;
+            }
+            if (auto* label = go.GetComponent<Text>()) {
+                EXPECT_GE(label->fontSize, 24) << go.name;
+            }
+        });
+        if (std::string(scene) != "ComixScene") {
+            EXPECT_GT(buttons, 0);
+        }
+    }
 }
 }  // namespace
