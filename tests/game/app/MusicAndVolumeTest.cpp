@@ -226,7 +226,7 @@ TEST_F(DesktopAids, TheDesktopSceneHoldsTheGameSceneUnchanged) {
     for (auto& object : game["objects"]) {
         bool found = false;
         for (auto& candidate : pc["objects"]) found = found || candidate == object;
-        EXPECT_TRUE(found) << object.value("name", "?") << " differs or is missing";
+        EXPECT_TRUE(found) << object.value("name", "?") << " differs or is missing (run assets/templates/menus/generate.py)";
     }
     bool tests = false;
     for (auto& candidate : pc["objects"])
