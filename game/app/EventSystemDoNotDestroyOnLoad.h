@@ -7,7 +7,5 @@
 class EventSystemDoNotDestroyOnLoad : public Component {
 public:
     static constexpr const char* kTypeName = "EventSystemDoNotDestroyOnLoad";
-    // Kept for the scenes that carry this component; nothing reads it.
-    static inline Ref<EventSystemDoNotDestroyOnLoad> Instance;
     void Start() override;
 };
