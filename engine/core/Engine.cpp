@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 
 namespace {
 
@@ -431,11 +432,18 @@ void SceneRuntime::MoveSubtreeToScene(GameObject* root, Scene* target) {
 
 void SceneRuntime::DestroyNow(std::vector<GameObject*> roots) {
     std::vector<GameObject*> all;
-    for (GameObject* root : roots) {
-        if (!root->IsAlive()) continue;
-        if (std::find(all.begin(), all.end(), root) != all.end()) continue;
-        CollectSubtree(root, all);
-    }
+    // A scene unload hands over hundreds of roots: a set, not a search of everything collected so far,
+    // finds a root named twice or lying inside another root's subtree.
+    // A root named before its own ancestor is collected once, not again with the ancestor's subtree.
+    std::unordered_set<GameObject*> collected;
+    collected.reserve(roots.size() * 2);
+    auto collect = [&](auto& self, GameObject* go) -> void {
+        if (!collected.insert(go).second) return;
+        all.push_back(go);
+        for (Transform* child : go->_transform->_children) self(self, child->gameObject());
+    };
+    for (GameObject* root : roots)
+        if (root->IsAlive()) collect(collect, root);
     if (all.empty()) return;
     for (GameObject* go : all) MarkDestroyPending(go);
     // Callbacks first, while the whole subtree still exists.
