@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_set>
 
 namespace {
 
@@ -432,18 +431,25 @@ void SceneRuntime::MoveSubtreeToScene(GameObject* root, Scene* target) {
 
 void SceneRuntime::DestroyNow(std::vector<GameObject*> roots) {
     std::vector<GameObject*> all;
-    // A scene unload hands over hundreds of roots: a set, not a search of everything collected so far,
-    // finds a root named twice or lying inside another root's subtree.
-    // A root named before its own ancestor is collected once, not again with the ancestor's subtree.
-    std::unordered_set<GameObject*> collected;
-    collected.reserve(roots.size() * 2);
-    auto collect = [&](auto& self, GameObject* go) -> void {
-        if (!collected.insert(go).second) return;
-        all.push_back(go);
-        for (Transform* child : go->_transform->_children) self(self, child->gameObject());
-    };
+    // A scene unload hands over hundreds of roots. Each subtree is collected once: a root named twice, or
+    // lying inside another root's subtree, comes with that subtree (no search of everything collected).
+    std::vector<GameObject*> sorted;
+    sorted.reserve(roots.size());
     for (GameObject* root : roots)
-        if (root->IsAlive()) collect(collect, root);
+        if (root->IsAlive()) sorted.push_back(root);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::vector<char> taken(sorted.size(), 0);
+    auto isRoot = [&](GameObject* go) { return std::binary_search(sorted.begin(), sorted.end(), go); };
+    for (GameObject* root : roots) {
+        if (!root->IsAlive()) continue;
+        char& done = taken[size_t(std::lower_bound(sorted.begin(), sorted.end(), root) - sorted.begin())];
+        if (done) continue;
+        done = 1;
+        bool insideAnother = false;
+        for (Transform* up = root->_transform->_parent; up && !insideAnother; up = up->_parent) insideAnother = isRoot(up->gameObject());
+        if (!insideAnother) CollectSubtree(root, all);
+    }
     if (all.empty()) return;
     for (GameObject* go : all) MarkDestroyPending(go);
     // Callbacks first, while the whole subtree still exists.
