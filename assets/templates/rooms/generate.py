@@ -21,6 +21,8 @@ TEXTURES = "textures/rooms"
 FLOOR_LAYER, WALL_LAYER, OBSTACLE_LAYER, USABLE_LAYER = 8, 9, 10, 15
 WALL_HEIGHT = 1.6
 OPENING = 1.8  # half width of a door opening in the walls
+# Floor colliders overlap their neighbours a little: physics rounds box edges, and a ray straight down
+# on the seam of two exact boxes would meet the rounding below the floor's top.
 
 
 def write(relative, data):
@@ -413,7 +415,7 @@ def main():
             for y in range(height - 1, -1, -1):
                 for x in columns:
                     plates.append(obj(plate_name(x % 11, y), (sx + x, 0, sz + y), layer=FLOOR_LAYER,
-                                      components=[renderer(plate_mesh, theme["Base"]), box_collider((1, 0.2, 1), (0, -0.1, 0))]))
+                                      components=[renderer(plate_mesh, theme["Base"]), box_collider((1.1, 0.2, 1.1), (0, -0.1, 0))]))
             if plates:
                 halves.append(obj(half, children=plates))
         pit_plane = obj("Pit", (0, -3, 0), scale=(width, 0.1, height), components=[renderer(pit_mesh, theme["Base"])])
@@ -447,7 +449,7 @@ def main():
             children.append(obj("Rim" + side, pos, scale=size, components=[renderer("Cube", rim_mat)]))
         return template(name, obj(name, layer=FLOOR_LAYER, components=comps, children=children))
 
-    template("Floor", obj("Floor", layer=FLOOR_LAYER, components=[box_collider((1, 0.2, 1), (0, -0.1, 0))],
+    template("Floor", obj("Floor", layer=FLOOR_LAYER, components=[box_collider((1.1, 0.2, 1.1), (0, -0.1, 0))],
                           children=[obj("Top", (0, -0.1, 0), scale=(0.97, 0.2, 0.97), components=[renderer("Cube", tile)])]))
     # Rims by tile, in the tile's own orientation (the builder turns them to face the holes).
     tile_template("FloorCube1", [])

@@ -18,7 +18,6 @@
 #include "game/rooms/LevelBuilderGame.h"
 #include "tests/game/rooms/RoomDataRoot.h"
 
-
 class RoomTest : public ::testing::Test {
 protected:
     std::filesystem::path scratch;
@@ -100,8 +99,9 @@ struct LevelText {
             if (i) text += ",";
             text += "{\"type\":" + std::to_string(grid[i].first) + ",\"rotation\":" + std::to_string(grid[i].second) + "}";
         }
-        text += "],\"doors\":" + doors + ",\"width\":" + std::to_string(width) + ",\"hideActiveObjects\":" + (hide ? "true" : "false") +
-                ",\"theme\":" + std::to_string(theme) + ",\"SizeType\":" + std::to_string(sizeType) + "}";
+        text += "],\"doors\":" + doors + ",\"width\":" + std::to_string(width) +
+                ",\"hideActiveObjects\":" + (hide ? "true" : "false") + ",\"theme\":" + std::to_string(theme) +
+                ",\"SizeType\":" + std::to_string(sizeType) + "}";
         return text;
     }
 };
