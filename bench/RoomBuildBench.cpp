@@ -61,8 +61,11 @@ struct RoomBench {
     }
 };
 
+// The bench, and no display: builds are measured without drawing (a display left open by a rendering
+// benchmark would have every step draw the room).
 RoomBench& Bench() {
     static RoomBench bench;
+    Display::Destroy();
     return bench;
 }
 
@@ -144,8 +147,8 @@ void BM_RoomRebuildLargest(benchmark::State& state) {
 }
 BENCHMARK(BM_RoomRebuildLargest)->Unit(benchmark::kMillisecond);
 
-// The largest level with nothing cached: every template, material and mesh read and checked. Last, as
-// many rounds of Engine::Reset and Assets::ClearCache leave later builds in this process slower.
+// The largest level with nothing cached: every template, material and mesh read and checked. Last, so
+// the warm benchmarks above never pay for the caches it empties.
 void BM_RoomBuildLargestCold(benchmark::State& state) {
     const Room& room = Bench().Largest();
     for (auto _ : state) {

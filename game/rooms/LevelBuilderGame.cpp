@@ -1,14 +1,15 @@
 #include "game/rooms/LevelBuilderGame.h"
 
 #include <cmath>
-#include <map>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/StaticBatching.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
+#include "game/app/SoundController.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/LevelLoader.h"
 #include "game/persistence/WorldData.h"
@@ -23,31 +24,20 @@ namespace {
 constexpr const char* kLevelRootName = "LevelRoot";
 constexpr const char* kMainMenuScene = "MainMenuScene";
 constexpr size_t kMaxBatchedMeshVertices = 64;  // a cube has 24
-constexpr int kInstancedEnough = 8;              // copies of one mesh and material that draw well instanced
+constexpr int kInstancedEnough = 8;             // copies of one mesh and material that draw well instanced
 
 enum Side { SideUp = 0, SideRight = 1, SideDown = 2, SideLeft = 3, SideCount = 4 };
 
-const char* SideName(int side) {
-    static const char* names[SideCount] = {"Up", "Right", "Down", "Left"};
-    return names[side];
-}
 
 Direction SideDirection(int side) {
     static const Direction directions[SideCount] = {Direction::Up, Direction::Right, Direction::Down, Direction::Left};
     return directions[side];
 }
 
-const char* SizeTypeName(LevelSizeType sizeType) {
-    switch (sizeType) {
-        case LevelSizeType::HightA:
-            return "HightA";
-        case LevelSizeType::WideA:
-            return "WideA";
-        case LevelSizeType::WideB:
-            return "WideB";
-        default:
-            return "Default";
-    }
+// Any value outside the enumeration builds as a default room.
+std::string SizeTypeName(LevelSizeType sizeType) {
+    std::string_view name = LevelSizeTypeName(sizeType);
+    return std::string(name.empty() ? "Default" : name);
 }
 
 // Where the door place of a side stands, or nothing where the walls template closes that side.
@@ -381,7 +371,7 @@ void LevelBuilderGame::BuildEverythingElse(LevelData& level) {
         SidePlace place = SidePlaceOf(sizeType, side, hW, hD);
         if (!place.exists) {
             if (doors[side])
-                Debug::LogError("Level builder: " + RoomText() + " has a door on the " + SideName(side) + " side, but a " +
+                Debug::LogError("Level builder: " + RoomText() + " has a door on the " + std::string(DirectionName(SideDirection(side))) + " side, but a " +
                                 SizeTypeName(sizeType) + " room has no door place there; the door is skipped");
             continue;
         }
@@ -441,7 +431,7 @@ void LevelBuilderGame::BuildEverythingElse(LevelData& level) {
         if (!doors[side] || !sideObjects[side]) continue;
         DoorController* controller = doorControllerOf(side);
         if (!controller) {
-            Debug::LogError("Level builder: the door template of the " + std::string(SideName(side)) + " side of " + RoomText() +
+            Debug::LogError("Level builder: the door template of the " + std::string(std::string(DirectionName(SideDirection(side)))) + " side of " + RoomText() +
                             " has no DoorController");
             continue;
         }
@@ -464,7 +454,7 @@ void LevelBuilderGame::BuildEverythingElse(LevelData& level) {
         DoorController* controller = doorControllerOf(side);
         if (!controller) {
             Debug::LogError("Level builder: " + RoomText() + " has a special door towards (" + std::to_string(other.x) + ", " +
-                            std::to_string(other.y) + ") on the " + SideName(side) +
+                            std::to_string(other.y) + ") on the " + std::string(DirectionName(SideDirection(side))) +
                             " side, where it has no door; the lock is skipped");
             continue;
         }
@@ -509,7 +499,7 @@ void LevelBuilderGame::PlacePlayer(LevelSizeType sizeType) {
 
     Vector3 spawn{0, 0, 0};
     if (tx != 0 || ty != 0) {
-        // The room-enter sound plays here once the sound effects exist.
+        if (SoundController* sound = SoundController::GetInstance()) sound->RoomEnter();
         float ax = 5, sz = 3;
         if (sizeType == LevelSizeType::HightA) sz = 6.5f;
         if (sizeType == LevelSizeType::WideA) ax = 10.5f;

@@ -1,11 +1,11 @@
 // The letter-like big popup: a sender line, a body and two colour themes (info and warning).
 #pragma once
 
-#include "engine/core/Core.h"
-#include "engine/ui/UI.h"
-
 #include <string>
 #include <vector>
+
+#include "engine/core/Core.h"
+#include "engine/ui/UI.h"
 
 class BigMessageUIController : public Component {
 public:

@@ -1,9 +1,9 @@
 // The shooting range's magazine: a row of bullet icons, the first `value` of them shown.
 #pragma once
 
-#include "engine/core/Core.h"
-
 #include <vector>
+
+#include "engine/core/Core.h"
 
 class BulletsCounter : public Component {
 public:

@@ -45,8 +45,10 @@ Vector2 DesktopControls::MouseAim() const {
 
 void DesktopControls::DriveAimJoystick(DynamicFixedJoystick* joystick, bool held) {
     if (!joystick) return;
-    if (held) joystick->SetKeyInput(MouseAim());
-    else joystick->ReleaseKeyInput();
+    if (held)
+        joystick->SetKeyInput(MouseAim());
+    else
+        joystick->ReleaseKeyInput();
 }
 
 void DesktopControls::Update() {
@@ -57,8 +59,10 @@ void DesktopControls::Update() {
     if (Time::timeScale() == 0) {
         UIMessageSystem* messages = _messages ? _messages.get() : GetComponent<UIMessageSystem>();
         if (messages && AnyKeyDown({"return", "escape", "e", "space"})) {
-            if (messages->IsBigMessageShown()) messages->CloseBigMessage();
-            else if (messages->IsMediumMessageShown()) messages->HideMediumMessage();
+            if (messages->IsBigMessageShown())
+                messages->CloseBigMessage();
+            else if (messages->IsMediumMessageShown())
+                messages->HideMediumMessage();
         }
         if (Input::GetKeyDown("m") && hud->IsShown(InterfaceController::Control::Map)) hud->MapButtonClicked();
         return;
@@ -70,8 +74,10 @@ void DesktopControls::Update() {
         if (AnyKey({"a", "left"})) v.x -= 1;
         if (AnyKey({"w", "up"})) v.y += 1;
         if (AnyKey({"s", "down"})) v.y -= 1;
-        if (v != Vector2(0, 0)) move->SetKeyInput(glm::normalize(v));
-        else move->ReleaseKeyInput();
+        if (v != Vector2(0, 0))
+            move->SetKeyInput(glm::normalize(v));
+        else
+            move->ReleaseKeyInput();
     }
     DriveAimJoystick(Drivable(hud->GetShootJoystick()), Input::GetKey("k") || Input::GetMouseButton(1));
     DriveAimJoystick(Drivable(hud->GetBombJoystick()), Input::GetKey("l"));

@@ -9,8 +9,8 @@
 //   M                  map
 //   Enter / Escape / E / Space   close the open medium or big message
 // While a message or the map holds the game paused, only closing keys and M work (touch is blocked there
-// by the popup's backdrop, and the keys follow suit). A key does nothing while its control is hidden (no pistol yet, no boots), and a joystick held by a
-// finger is left to the finger.
+// by the popup's backdrop, and the keys follow suit). A key does nothing while its control is hidden (no pistol yet, no boots),
+// and a joystick held by a finger is left to the finger.
 #pragma once
 
 #include "engine/core/Core.h"
@@ -33,5 +33,5 @@ public:
 private:
     void DriveAimJoystick(DynamicFixedJoystick* joystick, bool held);
     Ref<InterfaceController> _interface;  // empty: the one on this object
-    Ref<UIMessageSystem> _messages;        // empty: the one on this object
+    Ref<UIMessageSystem> _messages;       // empty: the one on this object
 };

@@ -1,9 +1,9 @@
 #include "game/ui/DynamicFixedJoystick.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/scene/ComponentRegistry.h"
-
-#include <cmath>
 
 GEARKEEP_REGISTER_COMPONENT(DynamicFixedJoystick);
 
@@ -63,8 +63,10 @@ void DynamicFixedJoystick::SetKeyInput(Vector2 input) {
     if (axisOptions == AxisOptions::Horizontal) input.y = 0;
     if (axisOptions == AxisOptions::Vertical) input.x = 0;
     float magnitude = glm::length(input);
-    if (magnitude <= deadZone) input = {0, 0};
-    else if (magnitude > 1) input /= magnitude;
+    if (magnitude <= deadZone)
+        input = {0, 0};
+    else if (magnitude > 1)
+        input /= magnitude;
 
     bool first = !_keyHeld;
     bool changed = first || input != _input;

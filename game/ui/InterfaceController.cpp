@@ -1,12 +1,12 @@
 #include "game/ui/InterfaceController.h"
 
+#include <memory>
+
 #include "engine/animation/Animation.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/Inventory.h"
 #include "game/ui/UISound.h"
-
-#include <memory>
 
 GEARKEEP_REGISTER_COMPONENT(InterfaceController);
 
@@ -148,14 +148,24 @@ void InterfaceController::SetIconActive(GameObject* icon, bool active, bool with
         if (Animator* animator = AnimatorOf(icon)) animator->Play("ScaleIn", -1, 0);
 }
 
-void InterfaceController::SetMapButtonActive(bool active, bool withAnimation) { SetButtonActive(_mapButton.get(), active, withAnimation); }
+void InterfaceController::SetMapButtonActive(bool active, bool withAnimation) {
+    SetButtonActive(_mapButton.get(), active, withAnimation);
+}
 void InterfaceController::SetTeleportButtonActive(bool active, bool withAnimation) {
     SetButtonActive(_teleportButton.get(), active, withAnimation);
 }
-void InterfaceController::SetMeleeButtonActive(bool active, bool withAnimation) { SetButtonActive(_meleeButton.get(), active, withAnimation); }
-void InterfaceController::SetJumpButtonActive(bool active, bool withAnimation) { SetButtonActive(_jumpButton.get(), active, withAnimation); }
-void InterfaceController::SetKeyIconActive(bool active, bool withAnimation) { SetIconActive(_keyIcon.get(), active, withAnimation); }
-void InterfaceController::SetGoldKeyIconActive(bool active, bool withAnimation) { SetIconActive(_goldKeyIcon.get(), active, withAnimation); }
+void InterfaceController::SetMeleeButtonActive(bool active, bool withAnimation) {
+    SetButtonActive(_meleeButton.get(), active, withAnimation);
+}
+void InterfaceController::SetJumpButtonActive(bool active, bool withAnimation) {
+    SetButtonActive(_jumpButton.get(), active, withAnimation);
+}
+void InterfaceController::SetKeyIconActive(bool active, bool withAnimation) {
+    SetIconActive(_keyIcon.get(), active, withAnimation);
+}
+void InterfaceController::SetGoldKeyIconActive(bool active, bool withAnimation) {
+    SetIconActive(_goldKeyIcon.get(), active, withAnimation);
+}
 void InterfaceController::SetMedicalKitIconActive(bool active, bool withAnimation) {
     SetIconActive(_medicalKitIcon.get(), active, withAnimation);
 }
@@ -239,8 +249,12 @@ void InterfaceController::SetInteractionButton(GameObject* button, bool active, 
     UISound::UseButtonAppears();
 }
 
-void InterfaceController::SetUseButtonActive(bool active, const std::string& text) { SetInteractionButton(_useButton.get(), active, text); }
-void InterfaceController::SetBuyButtonActive(bool active, int price) { SetInteractionButton(_buyButton.get(), active, std::to_string(price)); }
+void InterfaceController::SetUseButtonActive(bool active, const std::string& text) {
+    SetInteractionButton(_useButton.get(), active, text);
+}
+void InterfaceController::SetBuyButtonActive(bool active, int price) {
+    SetInteractionButton(_buyButton.get(), active, std::to_string(price));
+}
 
 void InterfaceController::HideAllInteractionButtons() {
     SetActive(_useButton.get(), false);
@@ -324,12 +338,24 @@ void InterfaceController::GoMainMenu() { SceneManager::LoadScene("MainMenuScene"
 bool InterfaceController::IsShown(Control control) const {
     const Ref<GameObject>* button = nullptr;
     switch (control) {
-        case Control::Use: button = &_useButton; break;
-        case Control::Buy: button = &_buyButton; break;
-        case Control::Melee: button = &_meleeButton; break;
-        case Control::Jump: button = &_jumpButton; break;
-        case Control::Map: button = &_mapButton; break;
-        case Control::Teleport: button = &_teleportButton; break;
+        case Control::Use:
+            button = &_useButton;
+            break;
+        case Control::Buy:
+            button = &_buyButton;
+            break;
+        case Control::Melee:
+            button = &_meleeButton;
+            break;
+        case Control::Jump:
+            button = &_jumpButton;
+            break;
+        case Control::Map:
+            button = &_mapButton;
+            break;
+        case Control::Teleport:
+            button = &_teleportButton;
+            break;
     }
     return button && *button && (*button)->activeInHierarchy();
 }

@@ -4,14 +4,14 @@
 // usable objects and the crafting menu switch its elements through the setters.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Core.h"
 #include "engine/ui/UI.h"
 #include "game/persistence/PersistenceTypes.h"
 #include "game/ui/DynamicFixedJoystick.h"
 #include "game/ui/HudLinks.h"
-
-#include <string>
-#include <vector>
 
 class InterfaceController : public Component {
 public:

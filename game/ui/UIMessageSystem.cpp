@@ -108,8 +108,10 @@ void UIMessageSystem::ShowBigMessage(const std::string& text, const std::string&
     PlayOpening(panel->GetComponentInChildren<Animator>(true));
     if (auto* letter = panel->GetComponent<BigMessageUIController>()) {
         letter->Setup(fromText + ":", text);
-        if (type == 1) letter->ShowInfoTheme();
-        else letter->ShowWarningTheme();
+        if (type == 1)
+            letter->ShowInfoTheme();
+        else
+            letter->ShowWarningTheme();
     }
     UISound::PopupBig();
 }

@@ -3,11 +3,11 @@
 // them. The panels are independent: a small message may show over an open medium or big one.
 #pragma once
 
-#include "engine/core/Core.h"
-#include "engine/ui/UI.h"
-
 #include <memory>
 #include <string>
+
+#include "engine/core/Core.h"
+#include "engine/ui/UI.h"
 
 class UIMessageSystem : public Component {
 public:

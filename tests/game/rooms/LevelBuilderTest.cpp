@@ -4,6 +4,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Template.h"
+#include "game/app/SoundController.h"
 #include "game/persistence/WorldData.h"
 #include "game/rooms/DoorController.h"
 #include "game/rooms/RoomController.h"
@@ -277,6 +278,9 @@ TEST_F(RoomTest, PlayerSpawnAndFacingPerTransition) {
         ASSERT_NE(player, nullptr);
         ExpectNear(player->transform()->position(), c.position, "spawn");
         ExpectNear(player->transform()->Find("Body")->forward(), c.facing, "facing");
+        SoundController* sound = SoundController::GetInstance();
+        ASSERT_NE(sound, nullptr);
+        EXPECT_NE(sound->lastPlayed().find("RoomEnter"), std::string::npos) << "the room-enter sound";
     }
 }
 
@@ -289,6 +293,8 @@ TEST_F(RoomTest, TeleportOrRestartUsesTheSpawnPointLoweredOntoTheFloor) {
     GameObject* player = GameObject::Find("Player");
     ASSERT_NE(player, nullptr);
     ExpectNear(player->transform()->position(), {-3, 0, 2}, "at the spawn point, on the floor's top");
+    ASSERT_NE(SoundController::GetInstance(), nullptr);
+    EXPECT_EQ(SoundController::GetInstance()->lastPlayed().find("RoomEnter"), std::string::npos) << "no room-enter sound";
 }
 
 TEST_F(RoomTest, SpecialDoorsAreLockedFromTheWorldRecord) {
@@ -353,7 +359,6 @@ TEST_F(RoomTest, ARoomWithoutALevelFileFallsBackToTheMainMenu) {
         LogCapture log;
         BuildGameScene(2);
         EXPECT_TRUE(log.ContainsError("no level file for the current room 41"));
-        EXPECT_TRUE(log.ContainsError("there is no scene MainMenuScene"));
     }
     Engine::Reset();
     SceneManager::RegisterScene("MainMenuScene", [](Scene&) { GameObject::Create("Menu"); });

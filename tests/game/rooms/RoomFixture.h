@@ -10,10 +10,12 @@
 #include <string>
 
 #include "engine/animation/Animation.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
 #include "engine/render/Render.h"
 #include "engine/scene/SceneData.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/UI.h"
 #include "game/persistence/GameData.h"
 #include "game/rooms/LevelBuilderGame.h"
 #include "tests/game/rooms/RoomDataRoot.h"
@@ -41,6 +43,9 @@ protected:
         // The asset loaders of materials, meshes and animations (drawing needs a display, loading does not).
         RenderSystem::Install();
         InstallAnimation();
+        // The game scene also holds the HUD and the sound controller.
+        InstallUI();
+        InstallAudio();
     }
 
     void TearDown() override {

@@ -95,7 +95,7 @@ TEST_F(RoomTest, SetupRoomLightsDarkRoomsOpensSolvedRoomsAndCountsEnemies) {
         Engine::Reset();
         LevelText level;
         level.hide = true;
-        level.Cell(2, 2, 2).Cell(8, 4, 2);  // two melee enemies
+        level.Cell(2, 2, 2).Cell(8, 4, 85);  // a melee enemy and a hidden turret (its gun is tagged too)
         level.doors = R"([{"direction":1,"status":1},{"direction":4,"status":3}])";
         WriteLevel(c.room, level.Json());
         EnterRoom(c.place);

@@ -1,5 +1,4 @@
 #include "HudFixture.h"
-
 #include "engine/input/Input.h"
 #include "game/ui/DesktopControls.h"
 #include "game/ui/DynamicFixedJoystick.h"

@@ -2,6 +2,11 @@
 // its objects by path and press them with fingers.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
 #include "engine/animation/Animation.h"
 #include "engine/app/TestHarness.h"
 #include "engine/core/Core.h"
@@ -13,11 +18,6 @@
 #include "game/ui/HudLinks.h"
 #include "game/ui/InterfaceController.h"
 #include "game/ui/UIMessageSystem.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
 
 // Stands in for the player: counts the presses that reach it.
 class RecordingHudPlayer : public Component, public IHudPlayer {
@@ -57,6 +57,13 @@ protected:
         ASSERT_NE(ui, nullptr);
         ASSERT_NE(messages, nullptr);
         h->StepFrame();
+    }
+    // The game scene with its HUD: the scene's own once it holds one, the template's otherwise.
+    void LoadGameSceneWithHud() {
+        ASSERT_TRUE(h->LoadScene("GameScene"));
+        hud = GameObject::Find("HUD");
+        if (!hud) hud = Instantiate(TemplateRef("templates/hud/HUD"), Vector3(0, 0, 0), Quaternion(1, 0, 0, 0));
+        ASSERT_NE(hud, nullptr);
     }
     GameObject* Obj(const std::string& path) const {
         Transform* t = hud->transform()->Find(path);

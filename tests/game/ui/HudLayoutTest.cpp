@@ -1,10 +1,10 @@
 // The HUD over the game room with every control shown: touch targets big enough for a thumb, none on
-// top of another, and a screenshot for the eye (kept when GEARKEEP_HUD_SCREENSHOT names a file; 
+// top of another, and a screenshot for the eye (kept when GEARKEEP_HUD_SCREENSHOT names a file;
 // GEARKEEP_HUD_LANGUAGE picks its language).
-#include "HudFixture.h"
-
 #include <cstdlib>
 #include <filesystem>
+
+#include "HudFixture.h"
 
 namespace {
 struct Target {
@@ -42,9 +42,7 @@ protected:
 };
 
 TEST_F(HudLayoutTest, TouchTargetsAreThumbSizedAndApart) {
-    ASSERT_TRUE(h->LoadScene("HudPreview"));
-    hud = GameObject::Find("HUD");
-    ASSERT_NE(hud, nullptr);
+    LoadGameSceneWithHud();
     ui = hud->GetComponent<InterfaceController>();
     h->StepFrame();
     ShowEverything();
@@ -55,7 +53,8 @@ TEST_F(HudLayoutTest, TouchTargetsAreThumbSizedAndApart) {
     for (Button* b : hud->GetComponentsInChildren<Button>())
         if (b->gameObject()->transform()->parent()->gameObject()->name == "Main")
             targets.push_back({b->gameObject()->name, b->GetComponent<RectTransform>()->GetScreenRect()});
-    for (Joystick* j : hud->GetComponentsInChildren<Joystick>()) targets.push_back({j->gameObject()->name, j->GetComponent<RectTransform>()->GetScreenRect()});
+    for (Joystick* j : hud->GetComponentsInChildren<Joystick>())
+        targets.push_back({j->gameObject()->name, j->GetComponent<RectTransform>()->GetScreenRect()});
     ASSERT_GE(targets.size(), 9u);
     for (auto& t : targets) {
         // 9 mm on a 16:9 phone about 75 mm high is an eighth of the screen height: 135 canvas units.
@@ -67,7 +66,8 @@ TEST_F(HudLayoutTest, TouchTargetsAreThumbSizedAndApart) {
     for (size_t i = 0; i < targets.size(); ++i)
         for (size_t k = i + 1; k < targets.size(); ++k) {
             // Use and buy share their place and are never shown together.
-            if ((targets[i].name == "UseButton" && targets[k].name == "BuyButton") || (targets[i].name == "BuyButton" && targets[k].name == "UseButton"))
+            if ((targets[i].name == "UseButton" && targets[k].name == "BuyButton") ||
+                (targets[i].name == "BuyButton" && targets[k].name == "UseButton"))
                 continue;
             EXPECT_FALSE(Overlap(targets[i].rect, targets[k].rect)) << targets[i].name << " overlaps " << targets[k].name;
         }
@@ -76,9 +76,7 @@ TEST_F(HudLayoutTest, TouchTargetsAreThumbSizedAndApart) {
 }
 
 TEST_F(HudLayoutTest, ScreenshotOfTheWholeHudOverTheRoom) {
-    ASSERT_TRUE(h->LoadScene("HudPreview"));
-    hud = GameObject::Find("HUD");
-    ASSERT_NE(hud, nullptr);
+    LoadGameSceneWithHud();
     ui = hud->GetComponent<InterfaceController>();
     messages = hud->GetComponent<UIMessageSystem>();
     h->StepFrame();

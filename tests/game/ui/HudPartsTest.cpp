@@ -1,5 +1,4 @@
 #include "HudFixture.h"
-
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Template.h"
 #include "game/ui/BulletsCounter.h"
@@ -30,16 +29,21 @@ TEST_F(HudTest, BulletsCounterShowsTheFirstIcons) {
     struct Case {
         int value;
         bool shown[3];
-    } cases[] = {{0, {false, false, false}}, {-1, {false, false, false}}, {2, {true, true, false}}, {3, {true, true, true}}, {9, {true, true, true}}};
+    } cases[] = {{0, {false, false, false}},
+                 {-1, {false, false, false}},
+                 {2, {true, true, false}},
+                 {3, {true, true, true}},
+                 {9, {true, true, true}}};
     for (auto& c : cases) {
         counter->SetValue(c.value);
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(magazine->transform()->Find("B" + std::to_string(i))->gameObject()->activeSelf(), c.shown[i]) << c.value << " icon " << i;
+            EXPECT_EQ(magazine->transform()->Find("B" + std::to_string(i))->gameObject()->activeSelf(), c.shown[i])
+                << c.value << " icon " << i;
     }
 }
 
 TEST(HudRegistry, EveryHudComponentCanBeNamedInData) {
-    for (const char* name : {"InterfaceController", "DynamicFixedJoystick", "ControlsCanvasController", "BulletsCounter", "UIMessageSystem",
-                             "BigMessageUIController", "DesktopControls"})
+    for (const char* name : {"InterfaceController", "DynamicFixedJoystick", "ControlsCanvasController", "BulletsCounter",
+                             "UIMessageSystem", "BigMessageUIController", "DesktopControls"})
         EXPECT_TRUE(ComponentRegistry::Has(name)) << name;
 }

@@ -1,11 +1,9 @@
-// The HUD over the start room, played through the scripted input the executable's --script reads.
+// The HUD over the game scene, played through the scripted input the executable's --script reads.
 #include "HudFixture.h"
 #include "game/ui/DynamicFixedJoystick.h"
 
 TEST_F(HudTest, ScriptedJoysticksAndKeysReachTheMoveJoystick) {
-    ASSERT_TRUE(h->LoadScene("HudPreview"));
-    hud = GameObject::Find("HUD");
-    ASSERT_NE(hud, nullptr);
+    LoadGameSceneWithHud();
     ui = hud->GetComponent<InterfaceController>();
     h->StepFrame();
     Joystick* move = ui->GetMoveJoystic();
@@ -26,8 +24,7 @@ TEST_F(HudTest, ScriptedJoysticksAndKeysReachTheMoveJoystick) {
 }
 
 TEST_F(HudTest, ATouchInTheVeryFirstFrameEndsTheMoveHintAndKeepsTheBaseHome) {
-    ASSERT_TRUE(h->LoadScene("HudPreview"));
-    hud = GameObject::Find("HUD");
+    LoadGameSceneWithHud();
     ui = hud->GetComponent<InterfaceController>();
     auto* move = dynamic_cast<DynamicFixedJoystick*>(ui->GetMoveJoystic());
     ASSERT_NE(move, nullptr);

@@ -1,5 +1,4 @@
 #include "HudFixture.h"
-
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Template.h"
 
@@ -79,8 +78,9 @@ TEST_F(HudTest, IconSettersPopInOnlyWithAnimationAndHideWithout) {
 
 TEST_F(HudTest, ButtonSettersSetTheClickMeFlagButNeverClearIt) {
     MakeHud();
-    void (InterfaceController::*setters[])(bool, bool) = {&InterfaceController::SetMeleeButtonActive, &InterfaceController::SetJumpButtonActive,
-                                                          &InterfaceController::SetMapButtonActive, &InterfaceController::SetTeleportButtonActive};
+    void (InterfaceController::*setters[])(bool, bool) = {
+        &InterfaceController::SetMeleeButtonActive, &InterfaceController::SetJumpButtonActive,
+        &InterfaceController::SetMapButtonActive, &InterfaceController::SetTeleportButtonActive};
     for (int i = 0; i < 4; ++i) {
         GameObject* button = Obj(kButtons[i]);
         (ui->*setters[i])(true, false);

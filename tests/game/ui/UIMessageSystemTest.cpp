@@ -1,5 +1,4 @@
 #include "HudFixture.h"
-
 #include "engine/localization/Localization.h"
 #include "game/ui/BigMessageUIController.h"
 
@@ -103,14 +102,47 @@ TEST_F(HudTest, PopupsWithoutPanelsNeverLeaveTheGamePaused) {
 }
 
 TEST(HudTexts, EveryTermKeyOfTheGameHasAnEnglishAndARussianText) {
-    std::vector<std::string> keys = {
-        "OutOfBombs", "Falling", "YouGotSword1", "YouGotSword3", "YouGotPistol1", "YouGotPistol3", "YouGotSilverKey", "YouGotGoldKey",
-        "MaximumHealthIncreased", "YouGotPersonalMap", "YouGotPersonalTeleporterBlueprint", "YouGotRocketBoots", "YouGotBackpackBlueprint",
-        "YouGotMedicalKit", "YouGotBombs", "HealthRestored", "ColorChanged", "Hmmm", "ThankYou", "YouGotGears", "NotEnoughGears",
-        "YouFullOfMedicalKit", "YouFullOfBombs", "BoughtAllHearts", "NoFishFeed", "BombLockedDoorTip", "SilverKeyLockedDoorTip",
-        "GoldKeyLockedDoorTip", "InfoTerminalMessage1", "FromSecuritySystem", "FromDeveloper", "InfoTerminalColor",
-        "InfoTerminalHintGoBack", "Use", "ElectricGeneratorSuccess", "YouLose", "YouHaveBetter", "SoundEffects", "Music", "OnEnabled",
-        "OffDisabled"};
+    std::vector<std::string> keys = {"OutOfBombs",
+                                     "Falling",
+                                     "YouGotSword1",
+                                     "YouGotSword3",
+                                     "YouGotPistol1",
+                                     "YouGotPistol3",
+                                     "YouGotSilverKey",
+                                     "YouGotGoldKey",
+                                     "MaximumHealthIncreased",
+                                     "YouGotPersonalMap",
+                                     "YouGotPersonalTeleporterBlueprint",
+                                     "YouGotRocketBoots",
+                                     "YouGotBackpackBlueprint",
+                                     "YouGotMedicalKit",
+                                     "YouGotBombs",
+                                     "HealthRestored",
+                                     "ColorChanged",
+                                     "Hmmm",
+                                     "ThankYou",
+                                     "YouGotGears",
+                                     "NotEnoughGears",
+                                     "YouFullOfMedicalKit",
+                                     "YouFullOfBombs",
+                                     "BoughtAllHearts",
+                                     "NoFishFeed",
+                                     "BombLockedDoorTip",
+                                     "SilverKeyLockedDoorTip",
+                                     "GoldKeyLockedDoorTip",
+                                     "InfoTerminalMessage1",
+                                     "FromSecuritySystem",
+                                     "FromDeveloper",
+                                     "InfoTerminalColor",
+                                     "InfoTerminalHintGoBack",
+                                     "Use",
+                                     "ElectricGeneratorSuccess",
+                                     "YouLose",
+                                     "YouHaveBetter",
+                                     "SoundEffects",
+                                     "Music",
+                                     "OnEnabled",
+                                     "OffDisabled"};
     for (int i = 2; i <= 6; ++i) keys.push_back("InfoTerminalMessage" + std::to_string(i));
     for (int i = 1; i <= 8; ++i) keys.push_back("ComixText" + std::to_string(i));
     for (const char* language : {"en", "ru"}) {
