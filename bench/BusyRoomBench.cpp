@@ -23,6 +23,7 @@
 #include "engine/scene/SceneData.h"
 #include "engine/scene/Template.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/UI.h"
 #include "game/combat/BulletController.h"
 #include "game/combat/EnemyController.h"
 #include "game/persistence/GameData.h"
@@ -53,7 +54,7 @@ struct BusyRoom {
     std::shared_ptr<Template> enemy;
 
     BusyRoom() {
-        Debug::SetEcho(false);
+        Debug::SetEcho(getenv("ECHO") != nullptr);
         fs::path realRoot = Resources::DataRoot();
         scratch = fs::temp_directory_path() / ("gearkeep-busy-room-" + std::to_string(std::random_device()()));
         fs::path root = room_fixture::MakeDataRoot(realRoot, scratch, false);
@@ -63,6 +64,7 @@ struct BusyRoom {
         SceneData::Install();
         RenderSystem::Install();
         InstallAnimation();
+        InstallUI();  // the HUD of the game scene
 
         // The walking enemy of the game with its attack made a plain aimed shot every second.
         nlohmann::json walker =
