@@ -49,10 +49,13 @@ void ResetPositionAfterFallDownController::FixedUpdate() {
     if (_fallen) return;
     Vector3 position = transform()->position();
     if (position.y < FallHeight) {
-        if (!FloorBelow(position)) StartFall();
+        // Until the player has stood on the floor once there is no safe place to put it back on: a
+        // reset to the start would drop it again every 1.5 s until it dies.
+        if (_stoodOnFloor && !FloorBelow(position)) StartFall();
         return;
     }
     if (!FloorBelow(position)) return;
+    _stoodOnFloor = true;
     Transform* body = _rotationBody.get() ? _rotationBody.get() : transform();
     if (FloorBelow(position + SafeLookAhead * body->forward())) _lastSavePosition = position;
 }

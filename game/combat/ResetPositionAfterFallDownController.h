@@ -29,6 +29,7 @@ private:
     Ref<Transform> _tr;
     Vector3 _lastSavePosition{0, 0, 0};
     bool _fallen = false;
+    bool _stoodOnFloor = false;
     // The fall killed the player: a medical kit may still bring it back, and then the reset is due.
     bool _fallKilled = false;
 };

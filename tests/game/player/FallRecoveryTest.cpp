@@ -78,4 +78,13 @@ TEST_F(FallRecoveryTest, StandingOnALowFloorPieceIsNoFall) {
     EXPECT_EQ(Health(player)->GetHealth(), 10.0f);
 }
 
+TEST_F(FallRecoveryTest, APlayerThatNeverStoodOnTheFloorHasNoPlaceToBeReset) {
+    Save(0, 0, 0);
+    player = Player({30, 0, 0});
+    fall = player->GetComponent<ResetPositionAfterFallDownController>();
+    Engine::RunSeconds(2.0f);
+    EXPECT_FALSE(fall->IsFallen());
+    EXPECT_EQ(Health(player)->GetHealth(), 10.0f);
+}
+
 }  // namespace
