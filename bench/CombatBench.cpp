@@ -2,16 +2,16 @@
 // as abilities make them, topped up as they hit walls or run out of range), 50 drops resting on the
 // floor as dynamic bodies, a few enemies that soak up hits. One iteration is one 60 fps frame: the fixed
 // steps with the physics world and its trigger tests, then every component's Update.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
 #include "engine/core/Core.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneData.h"
 #include "game/combat/BulletController.h"
 #include "game/combat/DamageableObject.h"
-
-#include <benchmark/benchmark.h>
-
-#include <vector>
 
 namespace {
 
@@ -50,7 +50,8 @@ struct Room {
         for (int i = 0; i < drops; ++i) {
             GameObject* drop = GameObject::Create("Coin");
             drop->tag = "Drop";
-            drop->transform()->SetPosition({-6 + static_cast<float>(i % 10) * 1.3f, 0.3f, -4 + static_cast<float>(i / 10) * 0.5f});
+            drop->transform()->SetPosition(
+                {-6 + static_cast<float>(i % 10) * 1.3f, 0.3f, -4 + static_cast<float>(i / 10) * 0.5f});
             drop->AddComponent<SphereCollider>()->SetRadius(0.15f);
             drop->AddComponent<Rigidbody>()->SetMass(0.2f);
         }

@@ -2,9 +2,6 @@
 // builder (the second one a physics step after the first), the scene load and the unload of the room
 // before. Every level; the largest one cold (no asset cached), entered from another room, and rebuilt
 // (the scene reloaded into the same room).
-//
-// Objects whose templates other parts of the game still have to provide are skipped by the builder with
-// a log line (the log is silenced here), so rooms full of them build faster now than they will later.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -53,19 +50,22 @@ struct RoomBench {
         }
         std::sort(rooms.begin(), rooms.end(), [](const Room& a, const Room& b) { return a.number < b.number; });
     }
+    // Runs at exit, after the engine's own state may be gone: only the scratch folder is removed.
     ~RoomBench() {
-        Engine::Reset();
-        SettingsStore::Close();
         std::error_code ec;
         fs::remove_all(scratch, ec);
     }
     const Room& Largest() const {
-        return *std::max_element(rooms.begin(), rooms.end(), [](const Room& a, const Room& b) { return a.fileSize < b.fileSize; });
+        return *std::max_element(rooms.begin(), rooms.end(),
+                                 [](const Room& a, const Room& b) { return a.fileSize < b.fileSize; });
     }
 };
 
+// The bench, and no display: builds are measured without drawing (a display left open by a rendering
+// benchmark would have every step draw the room).
 RoomBench& Bench() {
     static RoomBench bench;
+    Display::Destroy();
     return bench;
 }
 
@@ -120,21 +120,6 @@ void BM_RoomBuildEveryLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_RoomBuildEveryLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The largest level with nothing cached: every template, material and mesh read and checked.
-void BM_RoomBuildLargestCold(benchmark::State& state) {
-    const Room& room = Bench().Largest();
-    for (auto _ : state) {
-        state.PauseTiming();
-        Engine::Reset();
-        Assets::ClearCache();
-        SetCurrentRoom(room.place);
-        state.ResumeTiming();
-        BuildScene();
-    }
-    state.counters["room"] = room.number;
-}
-BENCHMARK(BM_RoomBuildLargestCold)->Unit(benchmark::kMillisecond);
-
 // The largest level entered from another room (the start room's scene unloaded first).
 void BM_RoomBuildLargest(benchmark::State& state) {
     const Room& room = Bench().Largest();
@@ -157,7 +142,25 @@ void BM_RoomRebuildLargest(benchmark::State& state) {
     BuildScene();
     for (auto _ : state) BuildScene();
     state.counters["room"] = room.number;
+    state.counters["objects"] = double(SceneManager::GetActiveScene()->objects().size());
+    state.counters["batched"] = StaticBatching::BatchCount();
 }
 BENCHMARK(BM_RoomRebuildLargest)->Unit(benchmark::kMillisecond);
+
+// The largest level with nothing cached: every template, material and mesh read and checked. Last, so
+// the warm benchmarks above never pay for the caches it empties.
+void BM_RoomBuildLargestCold(benchmark::State& state) {
+    const Room& room = Bench().Largest();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine::Reset();
+        Assets::ClearCache();
+        SetCurrentRoom(room.place);
+        state.ResumeTiming();
+        BuildScene();
+    }
+    state.counters["room"] = room.number;
+}
+BENCHMARK(BM_RoomBuildLargestCold)->Unit(benchmark::kMillisecond);
 
 }  // namespace

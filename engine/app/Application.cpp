@@ -19,6 +19,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,50 @@ struct Application::EventState {
 };
 
 Application* Application::Current() { return g_current; }
+
+namespace {
+std::string& VersionString() {
+    static std::string version;
+    return version;
+}
+int g_targetFrameRate = 0;
+}  // namespace
+
+const std::string& Application::Version() { return VersionString(); }
+void Application::SetVersion(std::string version) { VersionString() = std::move(version); }
+int Application::targetFrameRate() { return g_targetFrameRate; }
+void Application::SetTargetFrameRate(int framesPerSecond) { g_targetFrameRate = framesPerSecond; }
+
+bool Application::IsWebLink(std::string_view url) {
+    auto startsWith = [&](std::string_view prefix) {
+        if (url.size() <= prefix.size()) return false;
+        for (size_t i = 0; i < prefix.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+        return true;
+    };
+    if (!startsWith("http://") && !startsWith("https://")) return false;
+    for (char c : url)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+bool Application::OpenURL(const std::string& url) {
+    if (!IsWebLink(url)) {
+        Debug::LogError("OpenURL: refused \"" + url + "\" (only http and https links are opened)");
+        return false;
+    }
+    if (IsHeadless()) {
+        // Nobody would see a browser; the request is logged so runs stay silent and repeatable.
+        Debug::Log("OpenURL: " + url + " (not opened in a headless run)");
+        return true;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        Debug::LogError("OpenURL: the system could not open " + url + " (" + SDL_GetError() + ")");
+        return false;
+    }
+    Debug::Log("OpenURL: " + url);
+    return true;
+}
 bool Application::IsHeadless() { return g_current && g_current->_options.headless; }
 
 Application::Application(AppOptions options, AppConfig config)

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct AppConfig {
@@ -76,6 +77,21 @@ public:
 
     static Application* Current();
     static bool IsHeadless();
+
+    // Opens an http(s) link in the system browser (SDL_OpenURL); anything else is refused with a log
+    // line, so text from data can never become a command. False when refused or the system failed.
+    static bool OpenURL(const std::string& url);
+    // True for "http://…" and "https://…" links without blanks or control characters.
+    static bool IsWebLink(std::string_view url);
+
+    // The application's version string (a setting of the build, handed over by main).
+    static const std::string& Version();
+    static void SetVersion(std::string version);
+
+    // Frames per second a windowed run aims at (it waits out the rest of each frame); 0 or less: as
+    // fast as the display presents. Headless runs never wait.
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int framesPerSecond);
 
     // Makes the display; the render module's by default. Tests put a fake here (or nothing: no display).
     static AppDisplayFactory DisplayFactory;

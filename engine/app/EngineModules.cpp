@@ -1,6 +1,7 @@
 #include "engine/app/EngineModules.h"
 
 #include "engine/animation/Animation.h"
+#include "engine/app/DemoComponents.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/Render.h"
 #include "engine/scene/SceneData.h"
@@ -14,5 +15,6 @@ void InstallEngineModules() {
     InstallUI();
     InstallAudio();
     InstallAnimation();
+    RegisterDemoComponents();
     // Physics comes to life with the first collider or rigid body.
 }

@@ -61,8 +61,10 @@ struct EngineState {
     int batchDepth = 0;
     std::vector<Ref<Component>> batch;
 
-    std::vector<GameObject*> destroyQueue;
-    std::vector<Component*> componentDestroyQueue;
+    // Held weakly: an object queued here may be destroyed at once before the frame ends (a scene
+    // built immediately, DestroyImmediate), and must then simply drop out of the queue.
+    std::vector<Ref<GameObject>> destroyQueue;
+    std::vector<Ref<Component>> componentDestroyQueue;
     double fixedAccumulator = 0;
     uint64_t transformVersion = 1;
 };
@@ -485,16 +487,14 @@ void SceneRuntime::ProcessDestroyQueues() {
     // Destruction callbacks may destroy more; keep going until both queues are empty.
     for (int guard = 0; guard < 64; ++guard) {
         if (S().destroyQueue.empty() && S().componentDestroyQueue.empty()) return;
-        auto components = std::move(S().componentDestroyQueue);
+        auto refs = std::move(S().componentDestroyQueue);
         S().componentDestroyQueue.clear();
         // Components of objects that die anyway go with their object.
-        std::vector<Ref<Component>> refs(components.begin(), components.end());
         for (auto& ref : refs)
             if (Component* c = ref.get(); c && !c->_gameObject->_destroyPending) DestroyComponentNow(c);
-        auto objects = std::move(S().destroyQueue);
+        auto objectRefs = std::move(S().destroyQueue);
         S().destroyQueue.clear();
         std::vector<GameObject*> alive;
-        std::vector<Ref<GameObject>> objectRefs(objects.begin(), objects.end());
         for (auto& ref : objectRefs)
             if (ref) alive.push_back(ref.get());
         DestroyNow(alive);

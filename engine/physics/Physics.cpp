@@ -372,6 +372,8 @@ public:
         if (rec.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         rec.object->setCollisionFlags(flags);
         rec.object->setFriction(0.6f);
+        // Bullet multiplies the two sides' restitution: static geometry passes the body's own through.
+        rec.object->setRestitution(1.0f);
         btTransform pose = Pose(rec.geom.center, rec.geom.rotation);
         rec.object->setWorldTransform(pose);
         rec.object->setInterpolationWorldTransform(pose);
@@ -527,7 +529,7 @@ public:
         body->setDamping(Damping(rb->drag()), Damping(rb->angularDrag()));
         body->setSleepingThresholds(0.1f, 0.15f);
         body->setFriction(0.6f);
-        body->setRestitution(0.0f);
+        body->setRestitution(rb->bounciness());
         body->updateInertiaTensor();
 
         btTransform pose = Frame(b) * b.comLocal;
@@ -1273,6 +1275,10 @@ void Rigidbody::SetAngularDrag(float value) {
     _angularDrag = std::max(value, 0.0f);
     Changed();
 }
+void Rigidbody::SetBounciness(float value) {
+    _bounciness = Mathf::Clamp01(value);
+    Changed();
+}
 void Rigidbody::SetIsKinematic(bool value) {
     if (_isKinematic == value) return;
     _isKinematic = value;
@@ -1382,6 +1388,7 @@ void Rigidbody::VisitFields(FieldVisitor& v) {
     v.Field("angularDrag", _angularDrag);
     v.Field("useGravity", _useGravity);
     v.Field("isKinematic", _isKinematic);
+    v.Field("bounciness", _bounciness);  // 0..1, default 0
     // Constraints as six switches, which read better in data than a bit mask.
     struct Flag {
         const char* name;
@@ -1403,6 +1410,7 @@ void Rigidbody::VisitFields(FieldVisitor& v) {
         _mass = std::max(_mass, 1e-7f);
         _drag = std::max(_drag, 0.0f);
         _angularDrag = std::max(_angularDrag, 0.0f);
+        _bounciness = Mathf::Clamp01(_bounciness);
         Changed();
     }
 }

@@ -60,6 +60,9 @@ public:
     void SetAngularDrag(float value);
     bool isKinematic() const { return _isKinematic; }
     void SetIsKinematic(bool value);
+    // Share of the speed kept when bouncing off static geometry, 0 (none, the default) to 1.
+    float bounciness() const { return _bounciness; }
+    void SetBounciness(float value);
     bool useGravity() const { return _useGravity; }
     void SetUseGravity(bool value);
     RigidbodyConstraints constraints() const { return _constraints; }
@@ -102,6 +105,7 @@ private:
     float _mass = 1;
     float _drag = 0;
     float _angularDrag = 0.05f;
+    float _bounciness = 0;
     bool _isKinematic = false;
     bool _useGravity = true;
     RigidbodyConstraints _constraints = RigidbodyConstraints::None;

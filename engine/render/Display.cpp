@@ -18,6 +18,7 @@ struct DisplayState {
     bool fullscreen = false;
     bool ownsVideo = false;
     Vector2Int windowSize{0, 0};    // window units
+    Vector2Int windowedSize{0, 0};  // window units before going fullscreen
     Vector2Int drawableSize{0, 0};  // pixels
     PixelRect viewRect;
     Vector2Int viewSize{0, 0};
@@ -244,10 +245,14 @@ void Display::ToggleFullscreen() {
     auto& d = D();
     if (!d.window || d.headless) return;
     bool wanted = !d.fullscreen;
+    if (wanted) SDL_GetWindowSize(d.window, &d.windowedSize.x, &d.windowedSize.y);
     if (SDL_SetWindowFullscreen(d.window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Debug::LogWarning(std::string("Display: fullscreen switch failed: ") + SDL_GetError());
         return;
     }
+    // Without a window manager (and on some with one) the window keeps the screen's size when it leaves
+    // fullscreen; give it back the size it had.
+    if (!wanted && d.windowedSize.x > 0) SDL_SetWindowSize(d.window, d.windowedSize.x, d.windowedSize.y);
     d.fullscreen = wanted;
     Refit();
 }

@@ -9,8 +9,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 
-class LineRenderer final : public Component {
+class LineRenderer final : public Renderer {
 public:
     static constexpr const char* kTypeName = "LineRenderer";
     const char* TypeName() const override { return kTypeName; }
@@ -36,13 +37,13 @@ public:
     void SetPosition(int index, const Vector3& p);
     Vector3 GetPosition(int index) const;
 
-    Material* sharedMaterial() const { return _material.get(); }
-    void SetSharedMaterial(std::shared_ptr<Material> m) {
+    Material* sharedMaterial() const override { return _material.get(); }
+    void SetSharedMaterial(std::shared_ptr<Material> m) override {
         _material = AssetRef<Material>(std::move(m));
         _ownsMaterial = false;
     }
     // This line's own copy of its material (made on first call), e.g. to scroll the texture offset.
-    Material* material();
+    Material* material() override;
 
     void OnEnable() override;
     void OnDisable() override;

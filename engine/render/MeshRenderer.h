@@ -9,8 +9,9 @@
 #include "engine/core/Fields.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 
-class MeshRenderer final : public Component {
+class MeshRenderer final : public Renderer {
 public:
     static constexpr const char* kTypeName = "MeshRenderer";
     const char* TypeName() const override { return kTypeName; }
@@ -24,15 +25,11 @@ public:
         v.Field("materials", _materials);  // list of material asset paths
     }
 
-    // The first material (shared with every renderer that uses the same asset); nullptr when none.
-    Material* sharedMaterial() const;
-    // This renderer's own copy of the first material, made on first call; changing it touches no other
-    // object. With no material, a copy of the default material is made.
-    Material* material();
+    Material* sharedMaterial() const override;
+    Material* material() override;
     std::vector<std::shared_ptr<Material>> sharedMaterials() const;
     // Replaces the first material (the list grows to one if it was empty).
-    void SetSharedMaterial(std::shared_ptr<Material> m);
-    void SetMaterial(std::shared_ptr<Material> m) { SetSharedMaterial(std::move(m)); }
+    void SetSharedMaterial(std::shared_ptr<Material> m) override;
     // Replaces the material at `index`; out-of-range indices log an error and change nothing.
     void SetSharedMaterial(int index, std::shared_ptr<Material> m);
     void SetSharedMaterials(std::vector<std::shared_ptr<Material>> list);

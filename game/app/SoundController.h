@@ -3,10 +3,10 @@
 // controller created in a run survives scene loads; any later one removes its own object.
 #pragma once
 
+#include <string>
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
-
-#include <string>
 
 class SoundController : public Component {
 public:

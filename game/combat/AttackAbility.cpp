@@ -1,14 +1,14 @@
 #include "game/combat/AttackAbility.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/animation/Animation.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
 #include "game/combat/BulletController.h"
 #include "game/combat/StatusBar.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 Vector3 Normalised(const Vector3& v) {
@@ -220,6 +220,8 @@ void AttackAbility::SetNewStatusBar(StatusBar* bar, GameObject* objectToShow) {
     RefreshReloadBar();
 }
 
-void AttackAbility::SetDefaultStatusBar() { SetNewStatusBar(_defaultReloadingStatusBar.get(), _defaultStatusBarObjectToShow.get()); }
+void AttackAbility::SetDefaultStatusBar() {
+    SetNewStatusBar(_defaultReloadingStatusBar.get(), _defaultStatusBarObjectToShow.get());
+}
 
 GEARKEEP_REGISTER_COMPONENT(AttackAbility);

@@ -4,11 +4,11 @@
 // and reuse its timing and its attack routine.
 #pragma once
 
+#include <string>
+
 #include "engine/core/Core.h"
 #include "engine/core/TemplateRef.h"
 #include "game/combat/AttackType.h"
-
-#include <string>
 
 class Animator;
 class BulletController;
@@ -64,17 +64,17 @@ protected:
     BulletController* CreateBullet();
     void Aim(BulletController& bullet);
 
-    float _cooldown = 1;                 // s from one attack's start to the next
-    float _delay = 0;                    // s from the start of the attack to the projectile
-    float _duration = 0;                 // s of the attacking period
-    float _range = 1;                    // units the projectile may travel
+    float _cooldown = 1;  // s from one attack's start to the next
+    float _delay = 0;     // s from the start of the attack to the projectile
+    float _duration = 0;  // s of the attacking period
+    float _range = 1;     // units the projectile may travel
     bool _canMoveWhileAttacking = true;
     TemplateRef _bulletPrefab;
     AttackType _attackType = AttackType::ForwardVector;
     Ref<Transform> _attackFromPoint;
     std::string _animationName = "Attack";
     float _animationSpeed = 1;
-    float _maximumPrefireDelay = 2;      // s; 0: ready at once
+    float _maximumPrefireDelay = 2;  // s; 0: ready at once
     Ref<GameObject> _statusBarObjectToShow;
     Ref<StatusBar> _reloadingStatusBar;
 

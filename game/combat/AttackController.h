@@ -2,10 +2,10 @@
 // waiting for the previous one's attacking period plus its own cooldown.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Core.h"
 #include "game/combat/AttackAbility.h"
-
-#include <vector>
 
 class AttackController : public Component {
 public:

@@ -2,9 +2,9 @@
 // room's bomb-locked and hidden doors.
 #pragma once
 
-#include "game/combat/TimerBulletController.h"
-
 #include <functional>
+
+#include "game/combat/TimerBulletController.h"
 
 class BombTimerBulletController : public TimerBulletController {
 public:

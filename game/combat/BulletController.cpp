@@ -1,11 +1,11 @@
 #include "game/combat/BulletController.h"
 
+#include <algorithm>
+
 #include "engine/physics/Physics.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
 #include "game/combat/DamageableObject.h"
-
-#include <algorithm>
 
 namespace {
 // The object a touched collider stands for: its own object, or the object of the body it moves with

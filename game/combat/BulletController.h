@@ -3,11 +3,11 @@
 // arc, sticky timer, bomb) override the virtual steps.
 #pragma once
 
-#include "engine/core/Core.h"
-#include "engine/core/TemplateRef.h"
-
 #include <string>
 #include <vector>
+
+#include "engine/core/Core.h"
+#include "engine/core/TemplateRef.h"
 
 class Collider;
 
@@ -73,4 +73,3 @@ protected:
 private:
     bool _exploded = false;
 };
-

@@ -24,7 +24,12 @@ void DamageableObject::Start() {
 void DamageableObject::Setup(float health, int maxHealth) {
     _health = health;
     _maxHealth = maxHealth;
-    if (!_healthBarPrefab.empty()) {
+    // A second Setup (an owner resetting the health) shows the new values on the bar it made before
+    // instead of stacking another bar above the object.
+    if (_barCreated) {
+        if (StatusBar* bar = _statusBar.get()) bar->SetInitialValue(_health, static_cast<float>(_maxHealth));
+    } else if (!_healthBarPrefab.empty()) {
+        _barCreated = true;
         if (GameObject* bar = Instantiate(_healthBarPrefab, transform())) {
             bar->transform()->Translate({0, _healthBarAdditionalHeight, 0}, Space::World);
             if (StatusBar* status = bar->GetComponentInChildren<StatusBar>(true)) {

@@ -49,4 +49,7 @@ protected:
     float _health = 1;
     bool _isAlreadySetup = false;
     Ref<StatusBar> _statusBar;
+
+private:
+    bool _barCreated = false;
 };

@@ -2,11 +2,11 @@
 // optionally with an "ooh" and a 0.25 s immunity.
 #pragma once
 
+#include <vector>
+
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/combat/DamageableObject.h"
-
-#include <vector>
 
 class DamageableObjectHighlighted : public DamageableObject {
 public:

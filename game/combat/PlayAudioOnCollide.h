@@ -1,10 +1,10 @@
 // Plays a clip each time its object bumps into something on a given layer (a bomb clicking on the floor).
 #pragma once
 
+#include <string>
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
-
-#include <string>
 
 class PlayAudioOnCollide : public Component {
 public:

@@ -1,11 +1,11 @@
 #include "game/combat/PlayerStatusBar.h"
 
+#include <cstdio>
+#include <string>
+
 #include "engine/animation/Animation.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UI.h"
-
-#include <cstdio>
-#include <string>
 
 namespace {
 // Whole values without decimals, others as short as they go ("7", "7.5").

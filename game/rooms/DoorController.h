@@ -6,14 +6,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/persistence/PersistenceTypes.h"
 
-
 class DoorController : public Component {
 public:
     static constexpr const char* kTypeName = "DoorController";
 
-    Vector2Int DestinationRoomCoordinate{0, 0};  // set by the level builder
+    Vector2Int DestinationRoomCoordinate{0, 0};      // set by the level builder
     ::DoorStatus DoorStatus = ::DoorStatus::Opened;  // Opened means passable
-    bool CanBeLocked = true;                     // template data; nothing reads it
+    bool CanBeLocked = true;                         // template data; nothing reads it
 
     void VisitFields(FieldVisitor& v) override {
         v.Field("_bombLockedObject", _bombLockedObject);  // rubble shown while bomb-locked
@@ -22,7 +21,7 @@ public:
         v.Field("_closedLight", _closedLight);            // may be empty
         v.Field("_lockedSilverMesh", _lockedSilverMesh);
         v.Field("_lockedGoldMesh", _lockedGoldMesh);
-        v.Field("_meshFilter", _meshFilter);        // the renderer whose mesh shows the key locks
+        v.Field("_meshFilter", _meshFilter);          // the renderer whose mesh shows the key locks
         v.Field("_lockedCollider", _lockedCollider);  // part of the template; code leaves it alone
         v.Field("DestinationRoomCoordinate", DestinationRoomCoordinate);
         v.Field("DoorStatus", DoorStatus);

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/StaticBatching.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
+#include "game/app/SoundController.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/LevelLoader.h"
 #include "game/persistence/WorldData.h"
@@ -21,6 +23,8 @@ namespace {
 
 constexpr const char* kLevelRootName = "LevelRoot";
 constexpr const char* kMainMenuScene = "MainMenuScene";
+constexpr size_t kMaxBatchedMeshVertices = 64;  // a cube has 24
+constexpr int kInstancedEnough = 8;             // copies of one mesh and material that draw well instanced
 
 enum Side { SideUp = 0, SideRight = 1, SideDown = 2, SideLeft = 3, SideCount = 4 };
 
@@ -144,6 +148,7 @@ void LevelBuilderGame::Start() {
 
 void LevelBuilderGame::Build(LevelData& levelData) {
     _staticBatchingList.emplace();
+    _levelRoot.Reset();
     _secondPassDone = false;
     LevelBuilderBase::Build(levelData);
     if (!_level || &*_level != &levelData) _level = levelData;
@@ -164,16 +169,16 @@ bool LevelBuilderGame::IsPuzzleCell(LevelObjectType type) {
 bool LevelBuilderGame::IsCellDontNeedFloor(LevelObjectType type) {
     if (IsPuzzleCell(type)) return true;
     int t = static_cast<int>(type);
-    return type == LevelObjectType::FloorHole || type == LevelObjectType::FloorButton || type == LevelObjectType::BridgeHorizontal ||
-           type == LevelObjectType::HiddenTurret || (t >= 94 && t <= 102) || type == LevelObjectType::FloorCube10 ||
-           type == LevelObjectType::FloorCube11 || type == LevelObjectType::ActivatableFloorHidden1 ||
-           type == LevelObjectType::ActivatableFloorHidden2;
+    return type == LevelObjectType::FloorHole || type == LevelObjectType::FloorButton ||
+           type == LevelObjectType::BridgeHorizontal || type == LevelObjectType::HiddenTurret || (t >= 94 && t <= 102) ||
+           type == LevelObjectType::FloorCube10 || type == LevelObjectType::FloorCube11 ||
+           type == LevelObjectType::ActivatableFloorHidden1 || type == LevelObjectType::ActivatableFloorHidden2;
 }
 
 bool LevelBuilderGame::IsHiddenCell(const LevelData& level, LevelObjectType type) {
     if (!level.hideActiveObjects) return false;
-    return type == LevelObjectType::LevelButton1 || type == LevelObjectType::LevelButton2 || type == LevelObjectType::LevelButton3 ||
-           LevelCell::IsChest(type);
+    return type == LevelObjectType::LevelButton1 || type == LevelObjectType::LevelButton2 ||
+           type == LevelObjectType::LevelButton3 || LevelCell::IsChest(type);
 }
 
 std::string LevelBuilderGame::PlateName(int x, int y) {
@@ -256,7 +261,9 @@ void LevelBuilderGame::BuildCells(LevelCellTable& cells, LevelData& level) {
     GameObject* wholeFloor = nullptr;
     if (choice.wholeRoomFloor) {
         // A wide room needs a floor twice as wide as the one-place floor, or half of it would be a pit.
-        wholeFloor = Instantiate(tall ? _floorQuadDoubleHeigh : wide && !_floorQuadDoubleWidth.empty() ? _floorQuadDoubleWidth : _floorQuad);
+        wholeFloor = Instantiate(tall                                     ? _floorQuadDoubleHeigh
+                                 : wide && !_floorQuadDoubleWidth.empty() ? _floorQuadDoubleWidth
+                                                                          : _floorQuad);
         if (wholeFloor) {
             if (auto material = ThemeMaterial(level.theme))
                 for (MeshRenderer* renderer : wholeFloor->GetComponentsInChildren<MeshRenderer>(true))
@@ -286,7 +293,8 @@ void LevelBuilderGame::BuildCells(LevelCellTable& cells, LevelData& level) {
             Vector2Int place{x, y};
 
             if (IsHiddenCell(level, cell.type)) {
-                LevelObjectType hatchType = choice.puzzleRoom ? LevelObjectType::ActivatableFloorPuzzle : LevelObjectType::ActivatableFloor;
+                LevelObjectType hatchType =
+                    choice.puzzleRoom ? LevelObjectType::ActivatableFloorPuzzle : LevelObjectType::ActivatableFloor;
                 const TemplateRef* hatchPrefab = PrefabOf(hatchType);
                 GameObject* hatch = hatchPrefab ? Instantiate(*hatchPrefab) : nullptr;
                 if (hatch) hatch->transform()->SetPosition(CellPlace(place, hatch->transform()->position().y));
@@ -320,7 +328,8 @@ void LevelBuilderGame::BuildCells(LevelCellTable& cells, LevelData& level) {
             }
             CheckAndAddObjectToStaticBatchList(BuildCell(place, cell), *_staticBatchingList);
             if (cell.type == LevelObjectType::PuzzleBall)
-                CheckAndAddObjectToStaticBatchList(BuildCell(place, LevelCell{LevelObjectType::PuzzleFloor, 0}), *_staticBatchingList);
+                CheckAndAddObjectToStaticBatchList(BuildCell(place, LevelCell{LevelObjectType::PuzzleFloor, 0}),
+                                                   *_staticBatchingList);
         }
     }
 }
@@ -338,7 +347,9 @@ void LevelBuilderGame::BuildActivatableFloorWithObject(const LevelCell& cell, Tr
 
 void LevelBuilderGame::CheckAndAddObjectToStaticBatchList(GameObject* newObject, std::vector<Ref<GameObject>>& list) {
     if (!newObject || !newObject->isStatic) return;
-    GameObject* root = GameObject::Find(kLevelRootName);
+    // Looked up once per build: a scene search per static object adds up over a room.
+    if (!_levelRoot) _levelRoot = GameObject::Find(kLevelRootName);
+    GameObject* root = _levelRoot.get();
     if (!root) {
         Debug::LogError(std::string("Level builder: no scene object named ") + kLevelRootName + " to hold the static objects");
         return;
@@ -375,7 +386,7 @@ void LevelBuilderGame::BuildEverythingElse(LevelData& level) {
                                 SizeTypeName(sizeType) + " room has no door place there; the door is skipped");
             continue;
         }
-        const TemplateRef& prefab = !doors[side]                                 ? _emplyDoorPlace
+        const TemplateRef& prefab = !doors[side]                                ? _emplyDoorPlace
                                     : doors[side]->status == DoorStatus::Hidden ? _hiddenDoor
                                                                                 : _door;
         sideObjects[side] = InstantiateAt(prefab, place.position, place.yaw);
@@ -387,9 +398,11 @@ void LevelBuilderGame::BuildEverythingElse(LevelData& level) {
                                                                         : _levelCornerPrefabDefault;
     GameObject* walls = InstantiateAt(wallsPrefab, Vec3::zero, 0);
     if (walls)
-        if (auto* changer = walls->GetComponentInChildren<RoomWallMaterialChanger>()) changer->SetMaterial(ThemeMaterial(level.theme));
+        if (auto* changer = walls->GetComponentInChildren<RoomWallMaterialChanger>())
+            changer->SetMaterial(ThemeMaterial(level.theme));
     CheckAndAddObjectToStaticBatchList(walls, *_staticBatchingList);
-    for (int side : {SideUp, SideDown, SideRight, SideLeft}) CheckAndAddObjectToStaticBatchList(sideObjects[side], *_staticBatchingList);
+    for (int side : {SideUp, SideDown, SideRight, SideLeft})
+        CheckAndAddObjectToStaticBatchList(sideObjects[side], *_staticBatchingList);
 
     const TemplateRef* lightPrefab = nullptr;
     switch (level.theme) {
@@ -452,7 +465,8 @@ void LevelBuilderGame::BuildEverythingElse(LevelData& level) {
         DoorController* controller = doorControllerOf(side);
         if (!controller) {
             Debug::LogError("Level builder: " + RoomText() + " has a special door towards (" + std::to_string(other.x) + ", " +
-                            std::to_string(other.y) + ") on the " + SideName(side) + " side, where it has no door; the lock is skipped");
+                            std::to_string(other.y) + ") on the " + SideName(side) +
+                            " side, where it has no door; the lock is skipped");
             continue;
         }
         controller->Lock(special.status);
@@ -460,13 +474,31 @@ void LevelBuilderGame::BuildEverythingElse(LevelData& level) {
 
     if (roomController) roomController->SetupRoom(level);
 
+    // Merging copies every vertex once per build. The renderer already draws every (mesh, material) pair
+    // in one instanced call, so the batch takes the pieces that instancing cannot group: simple meshes
+    // (a few dozen vertices) whose pair is rare in the room. The many plates, wall boxes and repeated
+    // props draw instanced, and detailed meshes are never copied.
     std::vector<GameObject*> batch;
     if (_staticBatchingList) {
-        batch.reserve(_staticBatchingList->size());
-        for (auto& ref : *_staticBatchingList)
-            if (GameObject* object = ref.get()) batch.push_back(object);
+        struct Candidate {
+            GameObject* object;
+            std::pair<const void*, const void*> key;
+        };
+        std::vector<Candidate> candidates;
+        std::map<std::pair<const void*, const void*>, int> pairCount;
+        for (auto& ref : *_staticBatchingList) {
+            GameObject* object = ref.get();
+            auto* renderer = object ? object->GetComponent<MeshRenderer>() : nullptr;
+            const Mesh* mesh = renderer ? renderer->mesh.get() : nullptr;
+            if (!mesh || mesh->vertices().size() > kMaxBatchedMeshVertices) continue;
+            std::pair<const void*, const void*> key{mesh, renderer->sharedMaterial()};
+            ++pairCount[key];
+            candidates.push_back({object, key});
+        }
+        for (const Candidate& c : candidates)
+            if (pairCount[c.key] < kInstancedEnough) batch.push_back(c.object);
     }
-    if (GameObject* root = GameObject::Find(kLevelRootName); root && !batch.empty()) StaticBatching::Combine(batch, root);
+    if (GameObject* root = _levelRoot.get(); root && !batch.empty()) StaticBatching::Combine(batch, root);
     _staticBatchingList.reset();
     _secondPassDone = true;
 }
@@ -478,7 +510,7 @@ void LevelBuilderGame::PlacePlayer(LevelSizeType sizeType) {
 
     Vector3 spawn{0, 0, 0};
     if (tx != 0 || ty != 0) {
-        // The room-enter sound plays here once the sound effects exist.
+        if (SoundController* sound = SoundController::GetInstance()) sound->RoomEnter();
         float ax = 5, sz = 3;
         if (sizeType == LevelSizeType::HightA) sz = 6.5f;
         if (sizeType == LevelSizeType::WideA) ax = 10.5f;

@@ -101,6 +101,7 @@ private:
     int _mask = 1 << 8;  // layers the player's spawn ray may hit (Floor)
 
     std::optional<std::vector<Ref<GameObject>>> _staticBatchingList;
+    Ref<GameObject> _levelRoot;  // "LevelRoot", found at the first static object of a build
     std::optional<LevelData> _level;
     bool _secondPassDone = false;
 };

@@ -24,8 +24,15 @@ void RoomController::SetupRoom(const LevelData& level) {
         if (IsDarkRoom(room)) EnableLightning(false);
     }
 
-    // Every enemy template carries the tag; its health component will be checked here as well.
-    _enemiesCount = static_cast<int>(GameObject::FindGameObjectsWithTag("Enemy").size());
+    // Every enemy template carries the tag on its root (its health component will be checked here as
+    // well); parts of an enemy tagged like it (a hidden turret's gun) are not enemies of their own.
+    _enemiesCount = 0;
+    for (GameObject* enemy : GameObject::FindGameObjectsWithTag("Enemy")) {
+        bool part = false;
+        for (Transform* up = enemy->transform()->parent(); up && !part; up = up->parent())
+            part = up->gameObject()->CompareTag("Enemy");
+        if (!part) ++_enemiesCount;
+    }
 }
 
 void RoomController::UnlockDoors() {

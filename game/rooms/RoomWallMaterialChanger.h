@@ -7,7 +7,6 @@
 #include "engine/core/Core.h"
 #include "engine/render/MeshRenderer.h"
 
-
 class RoomWallMaterialChanger : public Component {
 public:
     static constexpr const char* kTypeName = "RoomWallMaterialChanger";

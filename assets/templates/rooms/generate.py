@@ -8,6 +8,7 @@ texture: floor, wall, trim, pit) through the texture coordinates of their meshes
 material the level builder sets colours floors light and walls dark at once.
 """
 import json
+import math
 import os
 import struct
 import zlib
@@ -21,6 +22,8 @@ TEXTURES = "textures/rooms"
 FLOOR_LAYER, WALL_LAYER, OBSTACLE_LAYER, USABLE_LAYER = 8, 9, 10, 15
 WALL_HEIGHT = 1.6
 OPENING = 1.8  # half width of a door opening in the walls
+# Floor colliders overlap their neighbours a little: physics rounds box edges, and a ray straight down
+# on the seam of two exact boxes would meet the rounding below the floor's top.
 
 
 def write(relative, data):
@@ -76,8 +79,13 @@ def texel(i, count=4):
 
 
 # -------------------------------------------------------------------------------------------- meshes
-def box_faces(center, size, uv):
+def box_faces(center, size, uv, yaw=0.0):
     cx, cy, cz = center
+    c, s_ = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+
+    def turn(p):  # clockwise seen from above, as the game's yaw
+        return (p[0] * c + p[2] * s_, p[1], -p[0] * s_ + p[2] * c)
+
     hx, hy, hz = size[0] / 2, size[1] / 2, size[2] / 2
     out = []
     for n in [(1, 0, 0), (-1, 0, 0), (0, 1, 0), (0, -1, 0), (0, 0, 1), (0, 0, -1)]:
@@ -89,8 +97,9 @@ def box_faces(center, size, uv):
         corners = []
         for su, sv in [(-1, -1), (1, -1), (1, 1), (-1, 1)]:
             p = [n[i] + su * u[i] + sv * v[i] for i in range(3)]
-            corners.append([cx + p[0] * hx, cy + p[1] * hy, cz + p[2] * hz])
-        out.append((corners, n, uv))
+            q = turn((p[0] * hx, p[1] * hy, p[2] * hz))
+            corners.append([cx + q[0], cy + q[1], cz + q[2]])
+        out.append((corners, turn(n), uv))
     return out
 
 
@@ -99,8 +108,8 @@ def mesh(submeshes):
     vertices, normals, uvs, lists = [], [], [], []
     for boxes in submeshes:
         indices = []
-        for center, size, uv in boxes:
-            for corners, n, fuv in box_faces(center, size, uv):
+        for box in boxes:
+            for corners, n, fuv in box_faces(*box):
                 base = len(vertices)
                 for c in corners:
                     vertices.append(r(c))
@@ -326,20 +335,23 @@ def main():
     silver_mesh = write_mesh("DoorLeafSilverLock", [leaf_boxes() + padlock(texel(1), False)])
     gold_mesh = write_mesh("DoorLeafGoldLock", [leaf_boxes() + padlock(texel(2), True)])
 
-    def rubble_pile():
-        # Heaped on both sides of the opening and over the lintel, so it reads from behind a near wall.
-        stones = []
+    # The rubble is one mesh (two stone colours as two submeshes): heaped on both sides of the opening
+    # and over the lintel, so it reads from behind a near wall.
+    def rubble_mesh():
+        light, dark = [], []
         specs = [(-1.0, 0.25, 0.55, 0.5, 20), (-0.35, 0.3, 0.7, 0.6, -15), (0.4, 0.28, 0.6, 0.55, 35), (1.05, 0.22, 0.5, 0.45, 5),
                  (-0.7, 0.7, 0.5, 0.45, 40), (0.1, 0.8, 0.55, 0.5, -30), (0.75, 0.65, 0.45, 0.4, 12), (-0.2, 1.15, 0.4, 0.35, 25)]
-        for side, z in (("In", 0.45), ("Out", -0.45)):
+        for z, mirror in ((0.45, 1), (-0.45, -1)):
             for i, (x, y, w, h, yaw) in enumerate(specs):
-                mat = rubble if i % 2 == 0 else rubble_dark
-                stones.append(cube(f"Stone{side}{i}", (x if side == "In" else -x, y, z), (w, h, w * 0.9), mat,
-                                   rotation=(10 * (i % 3 - 1), yaw, 8 * (i % 2))))
+                (light if i % 2 == 0 else dark).append(((mirror * x, y, z), (w, h, w * 0.9), texel(0, 1), yaw * mirror))
         for i, (x, w) in enumerate(((-0.9, 0.5), (-0.2, 0.65), (0.55, 0.5), (1.15, 0.4))):
-            stones.append(cube(f"StoneTop{i}", (x, WALL_HEIGHT + 0.45, 0.1 * (i % 2)), (w, 0.35, 0.7),
-                               rubble if i % 2 else rubble_dark, rotation=(0, 15 * i, 10 * (i % 2) - 5)))
-        return obj("Rubble", active=False, children=stones)
+            (dark if i % 2 == 0 else light).append(((x, WALL_HEIGHT + 0.45, 0.1 * (i % 2)), (w, 0.35, 0.7), texel(0, 1), 15 * i))
+        return write_mesh("Rubble", [light, dark])
+
+    rubble_path = rubble_mesh()
+
+    def rubble_pile():
+        return obj("Rubble", active=False, components=[renderer(rubble_path, rubble, rubble_dark)])
 
     def door_lights():
         # Glowing lamp bars over the opening: green while passable, red while locked.
@@ -413,7 +425,7 @@ def main():
             for y in range(height - 1, -1, -1):
                 for x in columns:
                     plates.append(obj(plate_name(x % 11, y), (sx + x, 0, sz + y), layer=FLOOR_LAYER,
-                                      components=[renderer(plate_mesh, theme["Base"]), box_collider((1, 0.2, 1), (0, -0.1, 0))]))
+                                      components=[renderer(plate_mesh, theme["Base"]), box_collider((1.1, 0.2, 1.1), (0, -0.1, 0))]))
             if plates:
                 halves.append(obj(half, children=plates))
         pit_plane = obj("Pit", (0, -3, 0), scale=(width, 0.1, height), components=[renderer(pit_mesh, theme["Base"])])
@@ -447,7 +459,7 @@ def main():
             children.append(obj("Rim" + side, pos, scale=size, components=[renderer("Cube", rim_mat)]))
         return template(name, obj(name, layer=FLOOR_LAYER, components=comps, children=children))
 
-    template("Floor", obj("Floor", layer=FLOOR_LAYER, components=[box_collider((1, 0.2, 1), (0, -0.1, 0))],
+    template("Floor", obj("Floor", layer=FLOOR_LAYER, components=[box_collider((1.1, 0.2, 1.1), (0, -0.1, 0))],
                           children=[obj("Top", (0, -0.1, 0), scale=(0.97, 0.2, 0.97), components=[renderer("Cube", tile)])]))
     # Rims by tile, in the tile's own orientation (the builder turns them to face the holes).
     tile_template("FloorCube1", [])

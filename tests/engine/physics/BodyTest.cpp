@@ -82,6 +82,31 @@ INSTANTIATE_TEST_SUITE_P(Shapes, BodyRest,
                                            RestCase{"ChildCollidersOfOneBody", 0.0f, DropCompound}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(PhysicsTest, BouncinessDecidesHowHighABallComesBack) {
+    struct Case {
+        float bounciness;
+        float minRebound, maxRebound;  // highest point after the first contact, dropped from 2
+    };
+    for (Case c : {Case{0.0f, 0.0f, 0.3f}, Case{0.8f, 0.9f, 1.6f}}) {
+        SCOPED_TRACE(c.bounciness);
+        Engine::Reset();
+        Floor();
+        GameObject* ball = DropSphere();
+        ball->GetComponent<Rigidbody>()->SetBounciness(c.bounciness);
+        bool touched = false;
+        float highest = 0;
+        for (int i = 0; i < 150; ++i) {
+            StepOnce();
+            float y = ball->transform()->position().y;
+            touched |= y < 0.3f;
+            if (touched) highest = std::max(highest, y);
+        }
+        ASSERT_TRUE(touched);
+        EXPECT_GE(highest, c.minRebound);
+        EXPECT_LE(highest, c.maxRebound);
+    }
+}
+
 TEST_F(PhysicsTest, FrozenHeightHoldsUnderImpulsesForcesAndVelocity) {
     Floor();
     GameObject* go = GameObject::Create("jumper");

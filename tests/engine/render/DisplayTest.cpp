@@ -1,8 +1,11 @@
 // The 16:9 framing at any window size, and mapping window points into the game view.
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/Core.h"
 #include "engine/input/Input.h"
-#include "engine/render/Display.h"
+#include "engine/render/Render.h"
 
 namespace {
 TEST(LetterboxTest, KeepsSixteenByNineCentredInAnyWindow) {
@@ -72,5 +75,56 @@ TEST(DisplayTest, WindowedDisplayLetterboxesTheViewAndPresentsIt) {
     Display::SetMultisampling(0);
     EXPECT_EQ(Display::Multisampling(), 0);
     Display::Destroy();
+}
+// The window is resized and switched to fullscreen and back through SDL itself, as a user would; the
+// offscreen driver honours both, so the whole path runs without a display.
+TEST(DisplayTest, ResizeAndFullscreenRefitTheViewAndPresentShowsItBetweenBars) {
+    Engine::Reset();
+    RenderSystem::Install();
+    ASSERT_TRUE(Display::Create(1280, 720, false));
+    GameObject* floor = GameObject::Create("Floor");
+    auto* r = floor->AddComponent<MeshRenderer>();
+    r->mesh = AssetRef<Mesh>(std::string("Plane"));
+    auto green = std::make_shared<Material>();
+    green->color = {0.2f, 0.8f, 0.2f, 1};
+    green->unlit = true;
+    r->SetSharedMaterial(green);
+    GameObject* cam = GameObject::Create("Camera");
+    cam->transform()->SetPosition({0, 3, 0});
+    cam->transform()->LookAt(Vector3(0, 0, 0.001f));  // straight down: the plane fills the view
+    cam->AddComponent<Camera>();
+
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 800, 800);
+    Display::HandleResize();
+    EXPECT_EQ(Display::ViewRect(), (PixelRect{0, 175, 800, 450}));
+    EXPECT_EQ(Display::ViewSize(), Vector2Int(800, 450));
+    EXPECT_EQ(Input::screenSize(), Vector2(800, 450));
+    EXPECT_EQ(Display::ScreenToView({400, 400}), Vector2(400, 225));
+
+    Engine::Step(1.0f / 60);
+    Display::Present();
+    // The offscreen window's buffer is a single surface, so what was presented can be read back.
+    std::vector<uint8_t> shown(800 * 800 * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, 800, 800, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+    auto green_at = [&](int x, int y) { return shown[(size_t(y) * 800 + size_t(x)) * 4 + 1]; };
+    EXPECT_EQ(green_at(400, 10), 0);     // bottom bar
+    EXPECT_EQ(green_at(400, 790), 0);    // top bar
+    EXPECT_GT(green_at(400, 400), 180);  // the view
+    EXPECT_GT(green_at(400, 180), 180);
+    EXPECT_EQ(green_at(400, 170), 0);
+
+    Display::ToggleFullscreen();
+    EXPECT_TRUE(Display::IsFullscreen());
+    EXPECT_NE(Display::WindowSize(), Vector2Int(800, 800));
+    EXPECT_EQ(Display::ViewRect(), LetterboxRect(Display::WindowSize().x, Display::WindowSize().y));
+    Display::ToggleFullscreen();
+    EXPECT_FALSE(Display::IsFullscreen());
+    EXPECT_EQ(Display::WindowSize(), Vector2Int(800, 800));  // the window gets its size back
+    Display::Destroy();
+    RenderSystem::Uninstall();
+    Engine::Reset();
 }
 }  // namespace

@@ -101,6 +101,12 @@ TEST_F(RenderAssetTest, RendererOwnMaterialLeavesTheSharedAssetAlone) {
     EXPECT_EQ(wall->mainTextureScale, Vector2(1, 1));
     EXPECT_EQ(rb->sharedMaterial(), wall.get());
 
+    // Code that holds "a renderer" reaches the same materials through the base.
+    Renderer* asRenderer = rb;
+    asRenderer->material()->color = Color::Red();
+    EXPECT_EQ(rb->sharedMaterial()->color, Color::Red());
+    EXPECT_NE(wall->color, Color::Red());
+
     LogCapture log;
     rb->SetSharedMaterial(4, wall);  // no such slot
     EXPECT_TRUE(log.ContainsError("no material at index 4"));

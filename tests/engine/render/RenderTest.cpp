@@ -171,6 +171,19 @@ TEST_F(RenderTest, LightsAmbientAndEmissionChangeThePicture) {
     EXPECT_GT(pool.r, 150);
     EXPECT_LT(farFloor.r, 20);
     EXPECT_LT(farFloor.g, 20);
+
+    // Three lamps share the four-light shader; its empty slot must add nothing, anywhere.
+    for (float x : {-40.0f, 40.0f}) {
+        GameObject* far = GameObject::Create("FarLamp");
+        far->transform()->SetPosition({x, 1, 0});
+        Light* l = far->AddComponent<Light>();
+        l->type = LightType::Point;
+        l->range = 2;
+    }
+    Engine::Step(1.0f / 60);
+    auto three = Display::ReadPixels();
+    EXPECT_EQ(At(three, floorSpot).r, pool.r);
+    EXPECT_LT(At(three, Screen(cam, {-3, 0, 2})).r, 20);
 }
 
 TEST_F(RenderTest, NoEnabledCameraClearsToBlackAndTheFirstEnabledOneDraws) {
@@ -229,6 +242,35 @@ TEST_F(RenderTest, StaticBatchDrawsTheSamePictureInFewerCallsAndDissolvesWhenAnO
     EXPECT_EQ(StaticBatching::Combine(root), 1);
     DestroyImmediate(root);
     EXPECT_EQ(StaticBatching::BatchCount(), 0);
+}
+
+TEST_F(RenderTest, StaticBatchKeepsTheMaterialOfEverySubmesh) {
+    Camera* cam = Stage();
+    // Two floor tiles facing up in one mesh, one submesh each (clockwise seen from above).
+    std::vector<MeshVertex> v;
+    for (float x0 : {-2.0f, 0.0f})
+        for (Vector3 p : {Vector3(x0, 0, -1), Vector3(x0, 0, 1), Vector3(x0 + 2, 0, 1), Vector3(x0 + 2, 0, -1)})
+            v.push_back({p, {0, 1, 0}, {0, 0}});
+    auto tiles = std::make_shared<Mesh>("Tiles", v, std::vector<std::vector<uint32_t>>{{0, 1, 2, 0, 2, 3}, {4, 5, 6, 4, 6, 7}});
+    GameObject* root = GameObject::Create("LevelRoot");
+    GameObject* go = GameObject::Create("Tiles", root->transform());
+    go->isStatic = true;
+    go->transform()->SetPosition({0, 0.01f, 0});
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = AssetRef<Mesh>(tiles);
+    r->SetSharedMaterials({Flat({0.9f, 0.1f, 0.1f, 1}), Flat({0.1f, 0.8f, 0.1f, 1})});
+    Vector2 left = Screen(cam, {-1, 0, 0}), right = Screen(cam, {1, 0, 0});
+    for (bool batched : {false, true}) {
+        if (batched) {
+            EXPECT_EQ(StaticBatching::Combine(root), 2);
+        }
+        Engine::Step(1.0f / 60);
+        auto pixels = Display::ReadPixels();
+        EXPECT_GT(At(pixels, left).r, 150) << "batched " << batched;
+        EXPECT_LT(At(pixels, left).g, 60) << "batched " << batched;
+        EXPECT_GT(At(pixels, right).g, 150) << "batched " << batched;
+        EXPECT_LT(At(pixels, right).r, 60) << "batched " << batched;
+    }
 }
 
 TEST_F(RenderTest, TransparentDrawsOverOpaqueAndLinesScrollTheirTexture) {

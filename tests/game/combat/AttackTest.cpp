@@ -7,6 +7,7 @@
 #include "game/combat/ArtilleryBulletController.h"
 #include "game/combat/AttackAbility.h"
 #include "game/combat/AttackController.h"
+#include "game/combat/StatusBar.h"
 
 namespace {
 std::vector<BulletController*> Bullets() {
@@ -163,4 +164,31 @@ TEST_F(CombatTest, PlainProjectileRefusesATargetPosition) {
     bullet->SetTargetPosition({1, 0, 1});
     EXPECT_TRUE(log.ContainsError("Can't use SetPosition on BulletController, use it in child classes"));
     EXPECT_EQ(bullet->moveVector(), Vector3(0, 0, 0));
+}
+
+TEST_F(CombatTest, ReloadBarShowsOnlyWhileReloading) {
+    GameObject* go = Make(R"({"name": "Gunner", "tag": "Player",
+        "components": [{"type": "AttackAbility", "_cooldown": 1, "_maximumPrefireDelay": 0,
+                        "_statusBarObjectToShow": "Bar", "_reloadingStatusBar": "Bar"}],
+        "children": [{"template": "templates/ui/ReloadBar", "name": "Bar"}]})");
+    auto* ability = go->GetComponent<AttackAbility>();
+    GameObject* bar = go->transform()->Find("Bar")->gameObject();
+    auto* status = bar->GetComponent<StatusBar>();
+    StepFixed();
+    EXPECT_FALSE(bar->activeSelf()) << "ready: no bar";
+    ability->Attack(nullptr, {0, 0, 1});
+    EXPECT_TRUE(bar->activeSelf());
+    EXPECT_NEAR(status->shownRatio(), 0, 1e-5f) << "it fills from empty";
+    Engine::RunSeconds(0.5f);
+    EXPECT_NEAR(status->shownRatio(), 0.5f, 0.03f);
+    ability->ShowReloadingStatusBar(false);
+    EXPECT_FALSE(bar->activeSelf());
+    ability->ShowReloadingStatusBar(true);
+    EXPECT_TRUE(bar->activeSelf());
+    ability->SetCurrentCooldown(999);
+    EXPECT_FALSE(bar->activeSelf()) << "hidden while the time left exceeds a whole cooldown";
+    ability->SetCurrentCooldown(0.1f);
+    Engine::RunSeconds(0.15f);
+    EXPECT_TRUE(ability->IsReady());
+    EXPECT_FALSE(bar->activeSelf()) << "ready again: gone";
 }

@@ -15,6 +15,7 @@
 #include "engine/scene/Template.h"
 #include "engine/ui/UI.h"
 #include "game/app/SoundController.h"
+#include "game/combat/BombTimerBulletController.h"
 #include "game/combat/BulletController.h"
 #include "game/combat/DamageableObject.h"
 
@@ -29,6 +30,7 @@ protected:
         InstallUI();  // sprite and font loaders, which templates of HUD bars reference
     }
     void TearDown() override {
+        BombTimerBulletController::s_ExplodeBombDoors = nullptr;
         Engine::Reset();
         templates.clear();
     }

@@ -20,8 +20,8 @@ class WitnessDrop : public Component, public IDropAbility {
 public:
     WitnessDrop(Witness* w, SoundController* s) : _w(w), _s(s) {}
     void Drop() override {
-        _w->events.push_back("drop spawned=" + std::to_string(CombatTest_CountSpawned()) + " sounds=" +
-                             std::to_string(_s->playedCount()));
+        _w->events.push_back("drop spawned=" + std::to_string(CombatTest_CountSpawned()) +
+                             " sounds=" + std::to_string(_s->playedCount()));
     }
     static int CombatTest_CountSpawned() {
         int n = 0;
@@ -38,8 +38,8 @@ class WitnessOwner : public Component, public IDamageableObjectDelegate {
 public:
     WitnessOwner(Witness* w, SoundController* s) : _w(w), _s(s) {}
     void OnDeath() override {
-        _w->events.push_back("death spawned=" + std::to_string(WitnessDrop::CombatTest_CountSpawned()) + " sound=" +
-                             _s->lastPlayed());
+        _w->events.push_back("death spawned=" + std::to_string(WitnessDrop::CombatTest_CountSpawned()) +
+                             " sound=" + _s->lastPlayed());
     }
 
 private:
@@ -116,6 +116,9 @@ TEST_F(CombatTest, HealthBarTemplateFollowsTheHealth) {
     health->Heal(999);
     EXPECT_EQ(health->GetHealth(), 8);
     EXPECT_FLOAT_EQ(bar->shownRatio(), 1.0f);
+    health->Setup(2, 8);
+    EXPECT_EQ(go->transform()->childCount(), 1) << "one bar, however often the health is set up";
+    EXPECT_FLOAT_EQ(bar->shownRatio(), 0.25f);
 }
 
 TEST_F(CombatTest, HighlightFlashesAndImmunityWindowSwallowsCloseHits) {

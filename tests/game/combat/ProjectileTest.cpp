@@ -26,6 +26,13 @@ TEST_F(CombatTest, ShotsPassTheirOwnSideAndTriggersAndStopAtWalls) {
     Ref<GameObject> own(Bullet({0, 0.5f, 0}, {0, 0, 1}, "Player")->gameObject());
     Ref<GameObject> hostile(Bullet({3, 0.5f, 0}, {0, 0, 1}, "Enemy")->gameObject());
     Ref<GameObject> atPlayer(Bullet({-1, 0.5f, 1}, {1, 0, 0}, "Enemy")->gameObject());
+    // The player's real shot, made from its template, bursts on the wall beside.
+    GameObject* pistol =
+        Instantiate(TemplateRef("templates/projectiles/PistolBullet1Cyan"), {0.6f, 0.5f, 0}, Rotation::Identity());
+    auto* shot = pistol->GetComponent<BulletController>();
+    shot->FriendlyTag = "Player";
+    shot->MaxDistance = 10;
+    shot->SetVector({0, 0, 1});
     Engine::RunSeconds(0.2f);
     EXPECT_EQ(player->GetHealth(), 9) << "only the enemy's shot hurts the player";
     EXPECT_FALSE(atPlayer);
@@ -33,6 +40,7 @@ TEST_F(CombatTest, ShotsPassTheirOwnSideAndTriggersAndStopAtWalls) {
     EXPECT_TRUE(own) << "through the player and the trigger";
     Engine::RunSeconds(0.3f);
     EXPECT_FALSE(own) << "a wall ends it";
+    EXPECT_EQ(CountNamed("BulletImpact"), 1) << "the template shot leaves its impact on the wall";
     EXPECT_TRUE(hostile) << "no wall in its way";
 }
 
@@ -58,7 +66,8 @@ TEST_F(CombatTest, HomingShotAimsAboveTheTargetAndBurstsHalfWay) {
     DamageableObject* enemy = Actor("Enemy", "Enemy", {0, 0, 4});
     GameObject* go = Make(R"({"name": "Seeker", "components": [
         {"type": "BulletController", "Speed": 3, "MaxDistance": 20,
-         "impactParticle": "templates/projectiles/BulletImpact"}]})", {0, 0.5f, 0});
+         "impactParticle": "templates/projectiles/BulletImpact"}]})",
+                          {0, 0.5f, 0});
     auto* bullet = go->GetComponent<BulletController>();
     bullet->FriendlyTag = "Player";
     bullet->SetTargetToFollow(enemy->transform());

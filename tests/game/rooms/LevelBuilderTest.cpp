@@ -4,6 +4,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Template.h"
+#include "game/app/SoundController.h"
 #include "game/persistence/WorldData.h"
 #include "game/rooms/DoorController.h"
 #include "game/rooms/RoomController.h"
@@ -19,10 +20,11 @@ std::vector<GameObject*> Named(const std::string& name, bool activeOnly = true) 
     return out;
 }
 
-// The root name a catalogue slot's template gives its objects (stand-in or real).
-std::string TemplateName(const std::string& path) {
-    auto t = Assets::Load<Template>(path);
-    return t ? t->name() : "";
+// The name the catalogue's template of the type gives its objects.
+std::string TemplateName(LevelObjectType type) {
+    auto catalogue = Assets::Load<LevelObjects>(LevelObjects::DefaultPath);
+    const TemplateRef* prefab = catalogue ? catalogue->GetPrefab(type) : nullptr;
+    return prefab && prefab->get() ? prefab->get()->name() : "";
 }
 
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
@@ -133,7 +135,7 @@ TEST_F(RoomTest, FloorKindAndPlates) {
             ASSERT_EQ(hatches.size(), 1u);
             Transform* holder = hatches[0]->transform()->Find("hatch/hatch_floor");
             ASSERT_NE(holder, nullptr);
-            Transform* chest = holder->Find(TemplateName("templates/ChestSword"));
+            Transform* chest = holder->Find(TemplateName(LevelObjectType::ChestSword));
             ASSERT_NE(chest, nullptr) << "the chest stands on the hatch's platform";
             EXPECT_LT(chest->position().y, -0.5f) << "below the floor until the hatch opens";
             ExpectNear(Flat(hatches[0]->transform()->position()), {-1, 0, 1}, "hatch at cell (4, 4)");
@@ -144,8 +146,8 @@ TEST_F(RoomTest, FloorKindAndPlates) {
 TEST_F(RoomTest, HoleAwareTilesStandUnderButtonsNextToHoles) {
     LevelText level;
     for (int i = 0; i < 6; ++i) level.Cell(10, i, 8);  // tiled: six holes
-    level.Cell(2, 3, 5).Cell(1, 3, 8);                  // a button with a hole on its left
-    level.Cell(7, 3, 5).Cell(8, 3, 8);                  // and one with a hole on its right
+    level.Cell(2, 3, 5).Cell(1, 3, 8);                 // a button with a hole on its left
+    level.Cell(7, 3, 5).Cell(8, 3, 8);                 // and one with a hole on its right
     WriteLevel(88, level.Json());
     EnterRoom({3, 0});
     ASSERT_NE(BuildGameScene(), nullptr);
@@ -163,7 +165,8 @@ TEST_F(RoomTest, HoleAwareTilesStandUnderButtonsNextToHoles) {
 
 TEST_F(RoomTest, DoorTemplatePerStatusWithLocksAndDestinations) {
     LevelText level;
-    level.doors = R"([{"direction":1,"status":0},{"direction":2,"status":6},{"direction":4,"status":4},{"direction":1,"status":3}])";
+    level.doors =
+        R"([{"direction":1,"status":0},{"direction":2,"status":6},{"direction":4,"status":4},{"direction":1,"status":3}])";
     WriteLevel(40, level.Json());
     EnterRoom({3, 4});
     ASSERT_NE(BuildGameScene(), nullptr);
@@ -275,6 +278,9 @@ TEST_F(RoomTest, PlayerSpawnAndFacingPerTransition) {
         ASSERT_NE(player, nullptr);
         ExpectNear(player->transform()->position(), c.position, "spawn");
         ExpectNear(player->transform()->Find("Body")->forward(), c.facing, "facing");
+        SoundController* sound = SoundController::GetInstance();
+        ASSERT_NE(sound, nullptr);
+        EXPECT_NE(sound->lastPlayed().find("RoomEnter"), std::string::npos) << "the room-enter sound";
     }
 }
 
@@ -287,6 +293,8 @@ TEST_F(RoomTest, TeleportOrRestartUsesTheSpawnPointLoweredOntoTheFloor) {
     GameObject* player = GameObject::Find("Player");
     ASSERT_NE(player, nullptr);
     ExpectNear(player->transform()->position(), {-3, 0, 2}, "at the spawn point, on the floor's top");
+    ASSERT_NE(SoundController::GetInstance(), nullptr);
+    EXPECT_EQ(SoundController::GetInstance()->lastPlayed().find("RoomEnter"), std::string::npos) << "no room-enter sound";
 }
 
 TEST_F(RoomTest, SpecialDoorsAreLockedFromTheWorldRecord) {
@@ -321,8 +329,7 @@ TEST_F(RoomTest, BoxBecomesBoxWithHealthOnceTheStorylineStarted) {
         ASSERT_NE(builder, nullptr);
         LevelObjectType expected = storyline >= 1 ? LevelObjectType::BoxWithHealth : LevelObjectType::Box;
         EXPECT_EQ(builder->Level()->CellAt(3, 3).type, expected);
-        const char* path = storyline >= 1 ? "templates/BoxWithHealth" : "templates/Box";
-        EXPECT_EQ(Named(TemplateName(path)).size(), 1u);
+        EXPECT_EQ(Named(TemplateName(expected)).size(), 1u);
     }
 }
 

@@ -10,14 +10,15 @@
 #include <string>
 
 #include "engine/animation/Animation.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
 #include "engine/render/Render.h"
 #include "engine/scene/SceneData.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/UI.h"
 #include "game/persistence/GameData.h"
 #include "game/rooms/LevelBuilderGame.h"
 #include "tests/game/rooms/RoomDataRoot.h"
-
 
 class RoomTest : public ::testing::Test {
 protected:
@@ -42,6 +43,9 @@ protected:
         // The asset loaders of materials, meshes and animations (drawing needs a display, loading does not).
         RenderSystem::Install();
         InstallAnimation();
+        // The game scene also holds the HUD and the sound controller.
+        InstallUI();
+        InstallAudio();
     }
 
     void TearDown() override {
@@ -100,8 +104,9 @@ struct LevelText {
             if (i) text += ",";
             text += "{\"type\":" + std::to_string(grid[i].first) + ",\"rotation\":" + std::to_string(grid[i].second) + "}";
         }
-        text += "],\"doors\":" + doors + ",\"width\":" + std::to_string(width) + ",\"hideActiveObjects\":" + (hide ? "true" : "false") +
-                ",\"theme\":" + std::to_string(theme) + ",\"SizeType\":" + std::to_string(sizeType) + "}";
+        text += "],\"doors\":" + doors + ",\"width\":" + std::to_string(width) +
+                ",\"hideActiveObjects\":" + (hide ? "true" : "false") + ",\"theme\":" + std::to_string(theme) +
+                ",\"SizeType\":" + std::to_string(sizeType) + "}";
         return text;
     }
 };

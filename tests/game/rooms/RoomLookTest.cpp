@@ -90,13 +90,45 @@ TEST_F(KitLookTest, KitPiecesAndLocksReadFromTheGameCamera) {
     level.hide = true;
     for (int x = 0; x < 11; ++x) level.Cell(x, 0, 94 + (x < 9 ? x : x == 9 ? 19 : 20));  // FloorCube1..9, 10, 11 along the front
     for (int x = 0; x < 10; ++x) level.Cell(x, 6, 103 + x);                              // the puzzle pieces along the back
-    level.Cell(1, 3, 8).Cell(2, 2, 8).Cell(3, 3, 5).Cell(2, 3, 14);                     // holes round a turret's and a button's tile
+    level.Cell(1, 3, 8).Cell(2, 2, 8).Cell(3, 3, 5).Cell(2, 3, 14);  // holes round a turret's and a button's tile
     level.Cell(5, 2, 1).Cell(6, 2, 56).Cell(7, 2, 40).Cell(8, 2, 55, 90).Cell(9, 2, 54).Cell(5, 4, 41).Cell(7, 4, 11);
-    level.doors = R"([{"direction":1,"status":3},{"direction":2,"status":5},{"direction":4,"status":4},{"direction":8,"status":6}])";
+    level.doors =
+        R"([{"direction":1,"status":3},{"direction":2,"status":5},{"direction":4,"status":4},{"direction":8,"status":6}])";
     WriteLevel(88, level.Json());
     EnterRoom({3, 0});
     ASSERT_NE(BuildGameScene(), nullptr);
     Engine::RunFrames(3);
     if (const char* dir = std::getenv("GEARKEEP_SCREENSHOT_DIR")) Display::Screenshot(std::string(dir) + "/room-kit.png");
     EXPECT_GT(RenderSystem::LastFrameStats().batchedObjects, 0) << "walls and static blocks are drawn in one batch";
+}
+
+namespace {
+class EveryLevelTest : public RoomTest {
+protected:
+    bool UseRealLevels() const override { return true; }
+};
+}  // namespace
+
+// Every shipped level builds with its doors, player and walls and without one error line: a level door
+// where the size type has no door place, a broken template or a missing catalogue slot would show here.
+TEST_F(EveryLevelTest, EveryShippedLevelBuildsCleanly) {
+    auto catalogue = Assets::Load<LevelObjects>(LevelObjects::DefaultPath);
+    ASSERT_NE(catalogue, nullptr);
+    int rooms = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root / "Resources" / "Levels")) {
+        int room = std::stoi(entry.path().stem().string());
+        SCOPED_TRACE(room);
+        Vector2Int place = room > 100 ? Vector2Int(room == 104 ? 9 : 0, room == 104 ? 8 : room - 93)
+                                      : Vector2Int((room - 1) % 12, 7 - (room - 1) / 12);
+        Engine::Reset();
+        EnterRoom(place);
+        LogCapture log;
+        LevelBuilderGame* builder = BuildGameScene();
+        ASSERT_NE(builder, nullptr);
+        EXPECT_TRUE(builder->SecondPassDone());
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << (log.Lines().empty() ? "" : log.Lines().back().text);
+        EXPECT_NE(GameObject::Find("Player"), nullptr);
+        ++rooms;
+    }
+    EXPECT_EQ(rooms, 96);
 }

@@ -367,14 +367,17 @@ bool EnsureGpu() {
 const Shader* UseProgram(bool textured, bool unlit) {
     auto& g = Gpu();
     const FrameLights& l = g.lights;
-    int key = (textured ? 1 : 0) | (unlit ? 2 : 0) | (l.directionalCount << 2) | (l.pointCount << 4);
+    // Point-light counts share variants (0, 1, 2, 4, 8; the unused slots have no colour): every new
+    // variant costs a compile of about 0.1 s on llvmpipe, a visible hitch when a lamp switches on.
+    int points = l.pointCount <= 2 ? l.pointCount : (l.pointCount <= 4 ? 4 : kMaxPoint);
+    int key = (textured ? 1 : 0) | (unlit ? 2 : 0) | (l.directionalCount << 2) | (points << 4);
     if (unlit) key &= 3;  // unlit surfaces ignore the lights
     auto it = g.programs.find(key);
     if (it == g.programs.end()) {
         std::string defines = "#version 300 es\n#define TEXTURED " + std::to_string(textured ? 1 : 0) + "\n#define UNLIT " +
                               std::to_string(unlit ? 1 : 0) + "\n#define DIRECTIONAL_COUNT " +
                               std::to_string(unlit ? 0 : l.directionalCount) + "\n#define POINT_COUNT " +
-                              std::to_string(unlit ? 0 : l.pointCount) + "\n";
+                              std::to_string(unlit ? 0 : points) + "\n";
         std::string vertex = defines + kLightingCommon + kVertexShader;
         std::string fragment = defines + "precision highp float;\n" + kLightingCommon + kFragmentShader;
         Shader s;
@@ -599,6 +602,8 @@ int CombineRenderers(const std::vector<MeshRenderer*>& renderers, GameObject* ro
     BatchGroup group;
     group.id = Batches().nextId++;
     group.root = Ref<GameObject>(root);
+    constexpr uint32_t kUnmapped = ~0u;
+    std::vector<uint32_t> remap;
     for (MeshRenderer* r : renderers) {
         if (!r || !r->isActiveAndEnabled() || r->IsDestroyPending()) continue;
         Mesh* mesh = r->mesh.get();
@@ -608,36 +613,43 @@ int CombineRenderers(const std::vector<MeshRenderer*>& renderers, GameObject* ro
             continue;
         }
         auto materials = r->sharedMaterials();
-        if (materials.empty()) materials.push_back(nullptr);
         bool transparent = false;
         for (auto& m : materials) transparent = transparent || (m && m->transparent);
         if (transparent) continue;  // transparent objects must be sorted each frame; they stay single
+        int subs = mesh->subMeshCount();
+        if (subs == 0) continue;
         Matrix4x4 model = r->transform()->localToWorldMatrix();
         glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
         bool mirrored = glm::determinant(glm::mat3(model)) < 0;
-        for (int sub = 0; sub < mesh->subMeshCount(); ++sub) {
-            if (sub >= int(materials.size()) && !(materials.size() == 1 && materials[0] == nullptr)) break;
-            std::shared_ptr<Material> m = sub < int(materials.size()) ? materials[size_t(sub)] : nullptr;
+        Vector3 e = r->bounds().extents;
+        float area = e.x * e.y + e.y * e.z + e.x * e.z;
+        // As when drawn alone: material i colours submesh i, extra materials draw the last submesh again,
+        // and with no material at all every submesh shows in the default one.
+        int draws = materials.empty() ? subs : int(materials.size());
+        for (int slot = 0; slot < draws; ++slot) {
+            int sub = std::min(slot, subs - 1);
+            std::shared_ptr<Material> m = materials.empty() ? nullptr : materials[size_t(slot)];
             if (!m) m = FallbackMaterial();
             auto [it, inserted] = byMaterial.try_emplace(m.get(), m, Pending{});
             if (inserted) order.push_back(m.get());
-            Vector3 e = r->bounds().extents;
-            largest[m.get()] = std::max(largest[m.get()], e.x * e.y + e.y * e.z + e.x * e.z);
+            largest[m.get()] = std::max(largest[m.get()], area);
             Pending& p = it->second.second;
-            uint32_t base = uint32_t(p.vertices.size());
             const auto& src = mesh->submeshes()[size_t(sub)];
-            std::map<uint32_t, uint32_t> remap;
+            // Source vertex → merged vertex, for the vertices this submesh uses (a flat table: a room
+            // merges thousands of small meshes per build).
+            remap.assign(mesh->vertices().size(), kUnmapped);
+            p.indices.reserve(p.indices.size() + src.size());
             for (size_t i = 0; i < src.size(); ++i) {
                 uint32_t index = src[i];
-                auto found = remap.find(index);
-                if (found == remap.end()) {
+                uint32_t& merged = remap[index];
+                if (merged == kUnmapped) {
                     MeshVertex v = mesh->vertices()[index];
                     v.position = Vector3(model * Vector4(v.position, 1));
                     v.normal = VectorMath::Normalized(normalMatrix * v.normal);
-                    found = remap.emplace(index, base + uint32_t(remap.size())).first;
+                    merged = uint32_t(p.vertices.size());
                     p.vertices.push_back(v);
                 }
-                p.indices.push_back(found->second);
+                p.indices.push_back(merged);
             }
             // A mirroring scale flips the winding; turn the triangles back so they face outwards.
             if (mirrored)

@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""Writes HUD.json, the in-game HUD canvas, from the layout below (canvas units of the 1920 x 1080
+reference; bottom-right controls are placed from that corner). Run: python3 assets/templates/hud/generate.py"""
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+AMBER = "#ffb300ff"; PANEL = [0.06, 0.07, 0.10, 0.78]; WHITE = "#ffffffff"; DIM = [0, 0, 0, 0.55]
+
+def rt(anchor=(0.5, 0.5), pivot=None, pos=(0, 0), size=(100, 100), amax=None):
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(amax or anchor),
+            "pivot": list(pivot or (0.5, 0.5)), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+def stretch(inset=0):
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-2 * inset, -2 * inset]}
+def img(sprite=None, color=WHITE, ray=False, **kw):
+    c = {"type": "Image", "color": color, "raycastTarget": ray}
+    if sprite: c["sprite"] = sprite
+    c.update(kw); return c
+def text(t, size, align=4, color=WHITE, wrap=True):
+    return {"type": "Text", "text": t, "fontSize": size, "alignment": align, "color": color, "wrap": wrap, "raycastTarget": False}
+def obj(name, comps, children=None, active=True):
+    o = {"name": name}
+    if not active: o["active"] = False
+    o["components"] = comps
+    if children: o["children"] = children
+    return o
+def icon(name, sprite, size, pos=(0, 0), color=WHITE, anchor=(0.5, 0.5)):
+    return obj(name, [rt(anchor, None, pos, size), img("sprites/hud/" + sprite, color, preserveAspect=True)])
+
+BR = (1, 0); BL = (0, 0); TL = (0, 1); TR = (1, 1)
+
+def round_button(name, sprite, centre, d, anchor=BR, active=False, clickme=True, color=PANEL):
+    kids = []
+    if clickme:
+        kids.append(obj("Glow", [rt(size=(d + 44, d + 44)), img("builtin/Circle", [1, 0.7, 0, 0])]))
+    kids += [obj("Face", [stretch(), img("builtin/Circle", color)]),
+             obj("Rim", [stretch(), img("builtin/Ring", AMBER)]),
+             icon("Icon", sprite, (d * 0.58, d * 0.58))]
+    comps = [rt(anchor, None, centre, (d, d)), img("builtin/Circle", [1, 1, 1, 0], ray=True),
+             {"type": "Button", "targetGraphic": "Main/" + name + "/Face"}]
+    if clickme:
+        comps.append({"type": "Animator", "controller": "animations/hud/HudButton"})
+    return obj(name, comps, kids, active)
+
+def joystick(name, centre, area, base, sprite, anchor, hint_name):
+    handle = obj("Handle", [rt(size=(base * 0.46, base * 0.46)), img("builtin/Circle", AMBER)],
+                 [icon("Icon", sprite, (base * 0.28, base * 0.28), color="#1b1d22ff")])
+    back = obj("Background", [rt(size=(base, base)), img("builtin/Circle", [0.06, 0.07, 0.10, 0.45])],
+               [obj("Rim", [stretch(), img("builtin/Ring", [1, 1, 1, 0.85])]), handle])
+    hint = obj(hint_name, [rt(size=(base + 90, base + 90)), img("builtin/Ring", AMBER),
+                           {"type": "Animator", "controller": "animations/hud/HudHint"}], active=False)
+    return obj(name, [rt(anchor, None, centre, (area, area)), img(None, [0, 0, 0, 0], ray=True),
+                      {"type": "DynamicFixedJoystick", "deadZone": 0.1, "handleRange": 1,
+                       "background": f"Main/{name}/Background", "handle": f"Main/{name}/Background/Handle",
+                       "moveThreshold": 1}],
+               [back, hint])
+
+def key_icon(name, sprite, x):
+    return obj(name, [rt(TL, (0, 1), (x, -124), (96, 96)), img("builtin/RoundedRect", PANEL),
+                      {"type": "Animator", "controller": "animations/hud/HudIcon"}],
+               [icon("Icon", sprite, (70, 70))], active=False)
+
+def wide_button(name, label, centre, extra_icon=None):
+    kids = [obj("Face", [stretch(), img("builtin/RoundedRect", AMBER)])]
+    if extra_icon:
+        kids.append(icon("Icon", extra_icon, (60, 60), (-92, 0), "#1b1d22ff"))
+        kids.append(obj("Label", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [36, 0], "sizeDelta": [-90, 0]},
+                                  text(label, 48, 4, "#1b1d22ff", False)]))
+    else:
+        kids.append(obj("Label", [stretch(12), text(label, 44, 4, "#1b1d22ff", False)]))
+    return obj(name, [rt(BR, None, centre, (340, 136)), img(None, [1, 1, 1, 0], ray=True),
+                      {"type": "Button", "targetGraphic": "Main/" + name + "/Face"},
+                      {"type": "Animator", "controller": "animations/hud/HudPopup"}], kids, active=False)
+
+# bottom-right cluster, positions from the corner
+main = obj("Main", [stretch()], [
+    {"template": "templates/ui/PlayerHealthBar", "name": "PlayerHealthBar"},
+    key_icon("KeyIcon", "Key", 40), key_icon("GoldKeyIcon", "GoldKey", 150), key_icon("MedicalKitIcon", "MedicalKit", 260),
+    round_button("MainMenuButton", "Home", (-100, -100), 136, TR, active=True, clickme=False),
+    round_button("MapButton", "Map", (-270, -100), 140, TR),
+    round_button("TeleportButton", "Teleport", (-440, -100), 140, TR),
+    joystick("MoveJoystick", (360, 330), 640, 300, "Move", BL, "MoveHint"),
+    joystick("ShootJoystick", (-270, 280), 400, 250, "Pistol", BR, "ShootHint"),
+    joystick("BombJoystick", (-625, 440), 280, 190, "Bomb", BR, "BombHint"),
+    round_button("MeleeButton", "Sword", (-620, 140), 180),
+    round_button("JumpButton", "Jump", (-200, 610), 160),
+    wide_button("UseButton", "Use", (-330, 770)),
+    wide_button("BuyButton", "0", (-330, 770), "Gear"),
+])
+# the bomb counter sits on the bomb joystick's area so it shows and hides with it
+bomb = next(c for c in main["children"] if c["name"] == "BombJoystick")
+bomb["children"].append(obj("BombsCounter", [rt((1, 1), None, (-62, -62), (84, 84)), img("builtin/Circle", PANEL)],
+                            [obj("Label", [stretch(), text("0", 44, 4)])]))
+# the weapon joysticks wait for the player's weapons
+for j in main["children"]:
+    if j.get("name") in ("ShootJoystick", "BombJoystick"):
+        j["active"] = False
+# keep key order tidy: name, active, components, children
+def tidy(o):
+    if "template" in o: return o
+    out = {"name": o["name"]}
+    if "active" in o: out["active"] = o["active"]
+    out["components"] = o["components"]
+    if "children" in o: out["children"] = [tidy(c) for c in o["children"]]
+    return out
+main = tidy(main)
+
+def close_button():
+    return obj("CloseButton", [rt((1, 1), None, (-10, -10), (120, 120)), img("builtin/Circle", AMBER, ray=True),
+                               {"type": "Button"}], [icon("Icon", "Close", (56, 56), color="#1b1d22ff")])
+
+small = obj("SmallMessage", [rt((0.5, 1), (0.5, 1), (0, -130), (1100, 120)), img("builtin/RoundedRect", PANEL),
+                             {"type": "Animator", "controller": "animations/hud/HudPopup", "updateMode": 1}],
+            [icon("Icon", "Key", (84, 84), (70, 0), anchor=(0, 0.5)),
+             obj("Text", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [50, 0], "sizeDelta": [-160, -16]},
+                          text("", 40, 3)])], active=False)
+medium = obj("MediumMessage", [stretch(), img(None, DIM, ray=True)], [
+    obj("Window", [rt(size=(1100, 600), pos=(0, -40)), img("builtin/RoundedRect", AMBER),
+                   {"type": "Animator", "controller": "animations/hud/HudPopup", "updateMode": 1}],
+        [obj("Inner", [stretch(8), img("builtin/RoundedRect", [0.09, 0.10, 0.13, 0.97])]),
+         icon("Icon", "Sword", (190, 190), (0, 165)),
+         obj("Text", [rt(size=(960, 250), pos=(0, -110)), text("", 48, 4)]),
+         close_button()])], active=False)
+big = obj("BigMessage", [stretch(), img(None, DIM, ray=True),
+                         {"type": "BigMessageUIController", "_title": "Messages/BigMessage/Window/Title",
+                          "_message": "Messages/BigMessage/Window/Body",
+                          "_warningThemeObjects": ["Messages/BigMessage/Window/WarningHeader", "Messages/BigMessage/Window/WarningFrame"],
+                          "_infoThemeObjects": ["Messages/BigMessage/Window/InfoHeader", "Messages/BigMessage/Window/InfoFrame"]}], [
+    obj("Window", [rt(size=(1400, 700), pos=(0, -70)), img("builtin/RoundedRect", [0.95, 0.93, 0.86, 0.97]),
+                   {"type": "Animator", "controller": "animations/hud/HudPopup", "updateMode": 1}],
+        [obj("InfoFrame", [stretch(-6), img("builtin/RoundedRect", [0.1, 0.65, 0.7, 0.0])], [
+             obj("Border", [stretch(), img("sprites/ui/Panel", [0.1, 0.62, 0.68, 1])])], active=False),
+         obj("WarningFrame", [stretch(-6), img("builtin/RoundedRect", [0.85, 0.2, 0.1, 0.0])], [
+             obj("Border", [stretch(), img("sprites/ui/Panel", [0.86, 0.22, 0.12, 1])])], active=False),
+         obj("Paper", [stretch(10), img("builtin/RoundedRect", [0.97, 0.95, 0.89, 1])]),
+         obj("InfoHeader", [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "anchoredPosition": [0, -10], "sizeDelta": [-20, 130]},
+                            img("builtin/RoundedRect", [0.1, 0.55, 0.62, 1])],
+             [icon("Icon", "Info", (96, 96), (80, 0), anchor=(0, 0.5))], active=False),
+         obj("WarningHeader", [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "anchoredPosition": [0, -10], "sizeDelta": [-20, 130]},
+                               img("builtin/RoundedRect", [0.78, 0.18, 0.1, 1])],
+             [icon("Icon", "Warning", (96, 96), (80, 0), anchor=(0, 0.5))], active=False),
+         obj("Title", [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "anchoredPosition": [70, -40], "sizeDelta": [-380, 70]},
+                       text("", 46, 3, WHITE, False)]),
+         obj("Body", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, -50], "sizeDelta": [-160, -300]},
+                      text("", 42, 0, "#23252bff")]),
+         close_button()])], active=False)
+
+messages = obj("Messages", [stretch()], [medium, big, small])  # a small message shows over an open popup
+hud = {"name": "HUD", "components": [
+    {"type": "Canvas", "sortingOrder": 10, "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
+    {"type": "RectTransform"},
+    {"type": "InterfaceController",
+     "_mainCanvas": "Main", "_mapButton": "Main/MapButton", "_teleportButton": "Main/TeleportButton",
+     "_useButton": "Main/UseButton", "_buyButton": "Main/BuyButton", "_meleeButton": "Main/MeleeButton",
+     "_jumpButton": "Main/JumpButton", "_bombsCounter": "Main/BombJoystick/BombsCounter/Label",
+     "_keyIcon": "Main/KeyIcon", "_goldKeyIcon": "Main/GoldKeyIcon", "_medicalKitIcon": "Main/MedicalKitIcon",
+     "_moveJoystick": "Main/MoveJoystick", "_shootJoystick": "Main/ShootJoystick", "_bombJoystick": "Main/BombJoystick",
+     "_moveTutorialAnimation": "Main/MoveJoystick/MoveHint", "_shootTutorialAnimation": "Main/ShootJoystick/ShootHint",
+     "_bombTutorialAnimation": "Main/BombJoystick/BombHint", "_mainMenuButton": "Main/MainMenuButton"},
+    {"type": "UIMessageSystem",
+     "_smallMessagePanel": "Messages/SmallMessage", "_mediumMessagePanel": "Messages/MediumMessage",
+     "_bigMessagePanel": "Messages/BigMessage", "_smallMessageText": "Messages/SmallMessage/Text",
+     "_mediumMessageText": "Messages/MediumMessage/Window/Text",
+     "_smallMessageIconImage": "Messages/SmallMessage/Icon", "_mediumMessageIconImage": "Messages/MediumMessage/Window/Icon",
+     "_mediumCloseButton": "Messages/MediumMessage/Window/CloseButton", "_bigCloseButton": "Messages/BigMessage/Window/CloseButton",
+     "IconWrench": "sprites/hud/Wrench", "IconSword": "sprites/hud/Sword", "IconPistol": "sprites/hud/Pistol",
+     "IconSilverKey": "sprites/hud/Key", "IconGoldKey": "sprites/hud/GoldKey", "IconHeart": "sprites/hud/Heart"},
+    {"type": "DesktopControls"}],
+    "children": [main, tidy(messages)]}
+
+def dump(o, ind=""):
+    if "template" in o: return ind + json.dumps(o)
+    lines = [ind + "{" + json.dumps("name") + ": " + json.dumps(o["name"], ensure_ascii=False) + ","]
+    if "active" in o: lines.append(ind + ' "active": false,')
+    lines.append(ind + ' "components": [')
+    lines.append(",\n".join(ind + "  " + json.dumps(c, ensure_ascii=False) for c in o["components"]))
+    lines.append(ind + " ]" + ("," if "children" in o else ""))
+    if "children" in o:
+        lines.append(ind + ' "children": [')
+        lines.append(",\n".join(dump(c, ind + "  ") for c in o["children"]))
+        lines.append(ind + " ]")
+    lines.append(ind + "}")
+    return "\n".join(lines)
+txt = dump(hud) + "\n"
+json.loads(txt)
+open(os.path.join(HERE, "HUD.json"), "w").write(txt)
+
