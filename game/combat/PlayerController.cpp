@@ -113,6 +113,9 @@ void PlayerController::Setup() {
         _body.Reset(body);
     else
         _body.Reset(transform());  // no model: turn the object itself rather than nothing
+    // Face where the body already looks (whoever placed the player may have turned it), so the first
+    // physics step does not swing it round and a swing before any walking has a direction.
+    _rotationVector = _body->forward();
     _rb.Reset(GetComponent<Rigidbody>());
     if (!_animator) _animator.Reset(GetComponentInChildren<Animator>(true));
 

@@ -35,6 +35,19 @@ TEST_F(PlayerTest, AnyPushWalksAtFullSpeedAndTheLastFacingStays) {
     EXPECT_EQ(bullets[0]->FriendlyTag, "Player");
 }
 
+TEST_F(PlayerTest, ThePlayerKeepsTheFacingItWasGivenAndSwingsThatWay) {
+    Save(1, 0, 0);
+    Floor({0, 0, 0}, {20, 1, 20});
+    PlayerController* player = Player();
+    player->RotateBody(Rotation::Euler(0, -90, 0));
+    Engine::RunSeconds(0.2f);
+    EXPECT_NEAR(player->Body()->forward().x, -1.0f, 1e-3f);
+    player->MeleeAttack();
+    Engine::RunSeconds(0.15f);
+    ASSERT_EQ(Bullets().size(), 1u);
+    EXPECT_LT(Bullets()[0]->transform()->position().x, -0.2f);
+}
+
 TEST_F(PlayerTest, AimingStopsWalkingTurnsTheBodyAndShootsOnlyWhenReady) {
     Save(0, 1, 0);
     Floor({0, 0, 0}, {20, 1, 20});
