@@ -54,6 +54,16 @@ TEST_F(PlayerLookTest, WeaponsAndTheAimShowOnThePlayer) {
     EXPECT_TRUE(player->transform()->Find("Body/Model/Pistol/Pistol2")->gameObject()->activeInHierarchy());
     // The body turned and the aim line lies on the floor: a visible part of the picture changed.
     EXPECT_GT(Differing(plain, aiming), 200);
+    // Close up, for the eye: the third sword and the second pistol in the hands.
+    if (const char* dir = std::getenv("GEARKEEP_SCREENSHOT_DIR")) {
+        GameObject* camera = GameObject::Find("Main Camera");
+        camera->GetComponent<CameraFollowTo>()->SetEnabled(false);
+        Vector3 at = player->transform()->position();
+        camera->transform()->SetPosition(at + Vector3(1.2f, 1.6f, -1.6f));
+        camera->transform()->LookAt(at + Vector3(0, 0.4f, 0));
+        Engine::RunFrames(2);
+        Display::Screenshot(std::string(dir) + "/player-weapons-close.png");
+    }
     stick->Release();
 }
 
