@@ -3,6 +3,7 @@
 #include "engine/app/Application.h"
 
 int main(int argc, char** argv) {
+    Application::SetVersion(GEARKEEP_VERSION);
     AppConfig config;
     config.defaultScene = "MainMenuScene";
     return Application::Main(argc, argv, config);

@@ -180,6 +180,33 @@ std::string_view LevelObjectTypeName(LevelObjectType type) {
     return i >= 0 && i < LevelObjectTypeCount ? kLevelObjectTypeNames[i] : std::string_view();
 }
 
+std::string_view DirectionName(Direction direction) {
+    switch (direction) {
+        case Direction::Up: return "Up";
+        case Direction::Right: return "Right";
+        case Direction::Down: return "Down";
+        case Direction::Left: return "Left";
+        default: return {};
+    }
+}
+
+std::string_view DoorStatusName(DoorStatus status) {
+    static constexpr std::string_view names[] = {"Opened",     "EnemiesLocked", "RoomLocked", "LockedSilver",
+                                                 "BombLocked", "LockedGold",    "Hidden"};
+    const int i = static_cast<int>(status);
+    return i >= 0 && i < 7 ? names[i] : std::string_view();
+}
+
+std::string_view LevelSizeTypeName(LevelSizeType sizeType) {
+    switch (sizeType) {
+        case LevelSizeType::Default: return "Default";
+        case LevelSizeType::HightA: return "HightA";
+        case LevelSizeType::WideA: return "WideA";
+        case LevelSizeType::WideB: return "WideB";
+    }
+    return {};
+}
+
 std::string_view DataKeyName(DataKey key) {
     const int i = static_cast<int>(key);
     return i >= 0 && i < DataKeyCount ? kDataKeyNames[i] : std::string_view();

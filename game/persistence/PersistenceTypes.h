@@ -182,6 +182,11 @@ enum class LevelTheme : int32_t { None = 0, Storehouse = 1, Hall = 2, Garden = 3
 // HightA: two places tall (own place the upper one); WideA/WideB: two places wide (own place the left one).
 enum class LevelSizeType : int32_t { Default = 0, HightA = 1, WideA = 10, WideB = 11 };
 
+// Enumeration names for log lines ("Up", "BombLocked", "HightA"); "" for a value outside the enumeration.
+std::string_view DirectionName(Direction direction);
+std::string_view DoorStatusName(DoorStatus status);
+std::string_view LevelSizeTypeName(LevelSizeType sizeType);
+
 enum class IconType : int32_t {
     None = 0,
     Home = 1,

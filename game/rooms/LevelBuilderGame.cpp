@@ -28,27 +28,16 @@ constexpr int kInstancedEnough = 8;             // copies of one mesh and materi
 
 enum Side { SideUp = 0, SideRight = 1, SideDown = 2, SideLeft = 3, SideCount = 4 };
 
-const char* SideName(int side) {
-    static const char* names[SideCount] = {"Up", "Right", "Down", "Left"};
-    return names[side];
-}
 
 Direction SideDirection(int side) {
     static const Direction directions[SideCount] = {Direction::Up, Direction::Right, Direction::Down, Direction::Left};
     return directions[side];
 }
 
-const char* SizeTypeName(LevelSizeType sizeType) {
-    switch (sizeType) {
-        case LevelSizeType::HightA:
-            return "HightA";
-        case LevelSizeType::WideA:
-            return "WideA";
-        case LevelSizeType::WideB:
-            return "WideB";
-        default:
-            return "Default";
-    }
+// Any value outside the enumeration builds as a default room.
+std::string SizeTypeName(LevelSizeType sizeType) {
+    std::string_view name = LevelSizeTypeName(sizeType);
+    return std::string(name.empty() ? "Default" : name);
 }
 
 // Where the door place of a side stands, or nothing where the walls template closes that side.
@@ -382,7 +371,7 @@ void LevelBuilderGame::BuildEverythingElse(LevelData& level) {
         SidePlace place = SidePlaceOf(sizeType, side, hW, hD);
         if (!place.exists) {
             if (doors[side])
-                Debug::LogError("Level builder: " + RoomText() + " has a door on the " + SideName(side) + " side, but a " +
+                Debug::LogError("Level builder: " + RoomText() + " has a door on the " + std::string(DirectionName(SideDirection(side))) + " side, but a " +
                                 SizeTypeName(sizeType) + " room has no door place there; the door is skipped");
             continue;
         }
@@ -442,7 +431,7 @@ void LevelBuilderGame::BuildEverythingElse(LevelData& level) {
         if (!doors[side] || !sideObjects[side]) continue;
         DoorController* controller = doorControllerOf(side);
         if (!controller) {
-            Debug::LogError("Level builder: the door template of the " + std::string(SideName(side)) + " side of " + RoomText() +
+            Debug::LogError("Level builder: the door template of the " + std::string(std::string(DirectionName(SideDirection(side)))) + " side of " + RoomText() +
                             " has no DoorController");
             continue;
         }
@@ -465,7 +454,7 @@ void LevelBuilderGame::BuildEverythingElse(LevelData& level) {
         DoorController* controller = doorControllerOf(side);
         if (!controller) {
             Debug::LogError("Level builder: " + RoomText() + " has a special door towards (" + std::to_string(other.x) + ", " +
-                            std::to_string(other.y) + ") on the " + SideName(side) +
+                            std::to_string(other.y) + ") on the " + std::string(DirectionName(SideDirection(side))) +
                             " side, where it has no door; the lock is skipped");
             continue;
         }

@@ -118,41 +118,14 @@ std::string Name(Type type) {
     return name.empty() ? "type " + std::to_string(static_cast<int>(type)) : std::string(name);
 }
 
-std::string Name(Direction d) {
-    switch (d) {
-        case Direction::Up:
-            return "Up";
-        case Direction::Right:
-            return "Right";
-        case Direction::Down:
-            return "Down";
-        case Direction::Left:
-            return "Left";
-        default:
-            return "direction " + std::to_string(static_cast<int>(d));
-    }
+// Enumeration names, or the number for a value outside the enumeration (damaged files have those).
+template <class E>
+std::string NameOr(std::string_view name, const char* what, E value) {
+    return name.empty() ? std::string(what) + " " + std::to_string(static_cast<int>(value)) : std::string(name);
 }
-
-std::string Name(DoorStatus s) {
-    static const std::array<const char*, 7> names = {"Opened",     "EnemiesLocked", "RoomLocked", "LockedSilver",
-                                                     "BombLocked", "LockedGold",    "Hidden"};
-    int i = static_cast<int>(s);
-    return i >= 0 && i < 7 ? names[static_cast<size_t>(i)] : "status " + std::to_string(i);
-}
-
-std::string Name(LevelSizeType s) {
-    switch (s) {
-        case LevelSizeType::Default:
-            return "Default";
-        case LevelSizeType::HightA:
-            return "HightA";
-        case LevelSizeType::WideA:
-            return "WideA";
-        case LevelSizeType::WideB:
-            return "WideB";
-    }
-    return "size type " + std::to_string(static_cast<int>(s));
-}
+std::string Name(Direction d) { return NameOr(DirectionName(d), "direction", d); }
+std::string Name(DoorStatus s) { return NameOr(DoorStatusName(s), "status", s); }
+std::string Name(LevelSizeType s) { return NameOr(LevelSizeTypeName(s), "size type", s); }
 
 std::string Place(Vector2Int p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
 

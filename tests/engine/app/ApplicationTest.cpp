@@ -185,11 +185,11 @@ TEST_F(ApplicationTest, MissingDefaultSceneFallsBackToEmpty) {
     AppOptions o = Headless();
     o.frames = 1;
     AppConfig config = NoSdl();
-    config.defaultScene = "MainMenuScene";
+    config.defaultScene = "NoSuchMenuScene";
     Application app(o, config);
     ASSERT_TRUE(app.Start());
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), Application::kEmptyScene);
-    EXPECT_TRUE(log.Contains("\"MainMenuScene\" is not in this build"));
+    EXPECT_TRUE(log.Contains("\"NoSuchMenuScene\" is not in this build"));
 }
 
 TEST_F(ApplicationTest, RunsWithSdlEventsHeadless) {

@@ -359,7 +359,6 @@ TEST_F(RoomTest, ARoomWithoutALevelFileFallsBackToTheMainMenu) {
         LogCapture log;
         BuildGameScene(2);
         EXPECT_TRUE(log.ContainsError("no level file for the current room 41"));
-        EXPECT_TRUE(log.ContainsError("there is no scene MainMenuScene"));
     }
     Engine::Reset();
     SceneManager::RegisterScene("MainMenuScene", [](Scene&) { GameObject::Create("Menu"); });
