@@ -15,37 +15,23 @@
 
 #include <limits>
 
-// The HUD and the message popups are optional: the level builder, the tools and most tests build a
-// player in a scene without them, and the player must play there all the same.
-#if __has_include("game/ui/InterfaceController.h")
 #include "game/ui/InterfaceController.h"
-#define GEARKEEP_PLAYER_HAS_HUD 1
-#endif
-#if __has_include("game/ui/UIMessageSystem.h")
 #include "game/ui/UIMessageSystem.h"
-#define GEARKEEP_PLAYER_HAS_MESSAGES 1
-#endif
 
 namespace {
-#ifdef GEARKEEP_PLAYER_HAS_HUD
+// The HUD and the message popups are optional: the level builder, the tools and many tests build a
+// player in a scene without them, and the player must play there all the same.
 InterfaceController* Hud() { return FindObjectOfType<InterfaceController>(); }
-#define WITH_HUD(call)                              \
-    do {                                            \
+#define WITH_HUD(call)                                   \
+    do {                                                 \
         if (InterfaceController* hud = Hud()) hud->call; \
     } while (false)
-#else
-#define WITH_HUD(call) \
-    do {               \
-    } while (false)
-#endif
 
-void ShowSmallMessage([[maybe_unused]] const char* term) {
-#ifdef GEARKEEP_PLAYER_HAS_MESSAGES
+void ShowSmallMessage(const char* term) {
     if (UIMessageSystem* messages = FindObjectOfType<UIMessageSystem>()) {
         messages->ShowSmallMessage(Localization::Get(term));
         return;
     }
-#endif
     Debug::Log(std::string("Player message: ") + Localization::Get(term));
 }
 
@@ -119,10 +105,8 @@ void PlayerController::Setup() {
     _rb.Reset(GetComponent<Rigidbody>());
     if (!_animator) _animator.Reset(GetComponentInChildren<Animator>(true));
 
-#ifdef GEARKEEP_PLAYER_HAS_HUD
     if (InterfaceController* hud = Hud())
         SubscribeJoysticks(hud->GetMoveJoystic(), hud->GetShootJoystick(), hud->GetBombJoystick());
-#endif
 
     if (Inventory::GetInstance().HasItem(LevelObjectType::ChestRocketBoots)) WITH_HUD(SetJumpButtonActive(true, false));
     _isAiming = false;

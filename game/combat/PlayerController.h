@@ -7,16 +7,9 @@
 #include "engine/core/TemplateRef.h"
 #include "game/combat/IDamageableObjectDelegate.h"
 #include "game/persistence/PersistenceTypes.h"
+#include "game/ui/HudLinks.h"
 
 #include <vector>
-
-// The HUD's buttons reach the player through its link interface once the HUD is part of the build.
-#if __has_include("game/ui/HudLinks.h")
-#include "game/ui/HudLinks.h"
-#define GEARKEEP_PLAYER_HUD_LINK , public IHudPlayer
-#else
-#define GEARKEEP_PLAYER_HUD_LINK
-#endif
 
 class Animator;
 class AttackAbility;
@@ -24,7 +17,7 @@ class DamageableObject;
 class Joystick;
 class Rigidbody;
 
-class PlayerController : public Component, public IDamageableObjectDelegate GEARKEEP_PLAYER_HUD_LINK {
+class PlayerController : public Component, public IDamageableObjectDelegate, public IHudPlayer {
 public:
     static constexpr const char* kTypeName = "PlayerController";
     static constexpr float _flyingMaxTime = 0.6f;  // s, the length of a jump
@@ -38,8 +31,8 @@ public:
 
     void RotateBody(const Quaternion& rotation);
     void UpdateWeapon(const PlayerData& playerData);
-    void MeleeAttack();  // NOLINT(modernize-use-override): overrides IHudPlayer when the HUD is built
-    void Jump();
+    void MeleeAttack() override;
+    void Jump() override;
     bool RangeAttack();
     void BombAttack();
     void OnDeath() override;

@@ -7,11 +7,7 @@
 #include "game/combat/CameraFollowTo.h"
 #include "game/combat/DamageableObject.h"
 #include "game/combat/PlayerController.h"
-
-#if __has_include("game/ui/UIMessageSystem.h")
 #include "game/ui/UIMessageSystem.h"
-#define GEARKEEP_FALL_HAS_MESSAGES 1
-#endif
 
 namespace {
 CameraFollowTo* MainCameraFollow() {
@@ -63,14 +59,11 @@ void ResetPositionAfterFallDownController::FixedUpdate() {
 void ResetPositionAfterFallDownController::StartFall() {
     _fallen = true;
     const std::string& text = Localization::Get("Falling");
-#ifdef GEARKEEP_FALL_HAS_MESSAGES
+    // No popups in a scene without the HUD (tools, tests): the log keeps the message.
     if (UIMessageSystem* messages = FindObjectOfType<UIMessageSystem>())
         messages->ShowSmallMessage(text);
     else
         Debug::Log("Player message: " + text);
-#else
-    Debug::Log("Player message: " + text);
-#endif
     if (auto* player = GetComponent<PlayerController>()) {
         player->SetEnabled(false);
         player->PlayFallAnimation();
