@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/TestHarness.h"
+#include "engine/localization/Localization.h"
+#include "engine/ui/UI.h"
 #include "game/combat/BulletController.h"
 #include "game/combat/PlayerController.h"
 #include "game/persistence/GameData.h"
@@ -18,7 +20,9 @@ TEST(PlayerHudScenario, TheHudJoysticksWalkAimAndShootThePlayer) {
     PlayerData record = GameData::GetDefaultPlayer();
     record.SwordType = 1;
     record.PistolType = 1;
+    record.BombsType = 1;
     GameData::SavePlayer(record);
+    Inventory::GetInstance().AddItem(LevelObjectType::Bomb, 1);
     ASSERT_TRUE(h.LoadScene("GameScene"));
     h.StepFrames(5);
     GameObject* go = GameObject::Find("Player");
@@ -42,6 +46,19 @@ TEST(PlayerHudScenario, TheHudJoysticksWalkAimAndShootThePlayer) {
     auto bullets = FindObjectsOfType<BulletController>();
     ASSERT_EQ(bullets.size(), 1u);
     EXPECT_EQ(bullets[0]->FriendlyTag, "Player");
+
+    // The one bomb goes; the next release brings the small message instead.
+    auto shown = [](const std::string& text) {
+        for (Text* t : FindObjectsOfType<Text>())
+            if (t->text == text) return true;
+        return false;
+    };
+    ASSERT_TRUE(h.RunScript("joystick BombJoystick hold 1 0\nwait 2 frames\njoystick BombJoystick release\nwait 1.2 seconds\n"));
+    EXPECT_EQ(Inventory::GetInstance().ItemCount(LevelObjectType::Bomb), 0);
+    EXPECT_FALSE(shown(Localization::Get("OutOfBombs")));
+    ASSERT_TRUE(h.RunScript("joystick BombJoystick hold 1 0\nwait 2 frames\njoystick BombJoystick release\nwait 2 frames\n"));
+    EXPECT_FALSE(Localization::Get("OutOfBombs").empty());
+    EXPECT_TRUE(shown(Localization::Get("OutOfBombs")));
 
     // The player goes with the room; the HUD's joysticks keep no handler of it.
     int listeners = hud->GetShootJoystick()->Released.listenerCount();
