@@ -2,6 +2,7 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/app/SoundController.h"
 #include "game/items/ItemController.h"
 #include "game/persistence/Inventory.h"
 
@@ -15,9 +16,14 @@ void ItemsCollector::OnTriggerEnter(Collider& other) {
     Inventory::GetInstance().AddItem(item->Type, 1);
     item->Collect();
     if (_collectSound.empty()) return;
+    // A source of the collector's own if the template gives it one; otherwise the effects player's,
+    // which mixes into the same group (and spares the player an audio source of its own).
     AudioSource* source = GetComponent<AudioSource>();
     if (!source) source = GetComponentInParent<AudioSource>();
-    if (source) source->PlayOneShot(_collectSound);
+    if (source)
+        source->PlayOneShot(_collectSound);
+    else if (SoundController* sound = SoundController::Instance.get())
+        sound->PlayClip(_collectSound, 1.0f);
 }
 
 GEARKEEP_REGISTER_COMPONENT(ItemsCollector);
