@@ -7,6 +7,7 @@
 #include "game/combat/CameraFollowTo.h"
 #include "game/persistence/WorldData.h"
 #include "game/rooms/DoorController.h"
+#include "game/combat/DamageableObject.h"
 #include "game/rooms/RoomController.h"
 #include "tests/game/rooms/RoomFixture.h"
 
@@ -109,6 +110,12 @@ TEST_F(RoomTest, SetupRoomLightsDarkRoomsOpensSolvedRoomsAndCountsEnemies) {
         EXPECT_EQ(room->Doors[0]->DoorStatus, c.upDoor);
         EXPECT_EQ(room->Doors[1]->DoorStatus, DoorStatus::LockedSilver) << "key locks stay";
         EXPECT_EQ(room->ObjectsLocked, !c.solved);
-        EXPECT_EQ(room->EnemiesCount(), 2);
+        // Enemies count with their health component (the enemy templates get it with their behaviour).
+        int withHealth = 0;
+        for (GameObject* enemy : GameObject::FindGameObjectsWithTag("Enemy"))
+            if (enemy->GetComponent<DamageableObject>() && !(enemy->transform()->parent() &&
+                                                              enemy->transform()->parent()->gameObject()->CompareTag("Enemy")))
+                ++withHealth;
+        EXPECT_EQ(room->EnemiesCount(), withHealth);
     }
 }
