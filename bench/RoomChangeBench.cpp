@@ -16,6 +16,7 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UI.h"
 #include "game/persistence/GameData.h"
+#include "game/persistence/WorldData.h"
 #include "game/rooms/DoorController.h"
 #include "game/rooms/DoorUser.h"
 #include "game/rooms/LevelBuilderGame.h"
@@ -68,6 +69,11 @@ void BM_RoomChangeThroughDoor(benchmark::State& state) {
     Display::Destroy();
     Engine::Reset();
     GameData::FullResetGameData();
+    // Both rooms solved, so their doors stand open.
+    WorldData& world = WorldData::GetWorld();
+    world.ActivateRoom(88);
+    world.ActivateRoom(89);
+    world.Save();
     SceneManager::LoadSceneImmediate("GameScene");
     for (int i = 0; i < 10 && !RoomBuilt(); ++i) Engine::Step(1.0f / 60.0f);
     double total = 0, build = 0, slowest = 0;
