@@ -10,6 +10,7 @@
 #include "game/app/SoundController.h"
 #include "game/combat/DamageableObject.h"
 #include "game/items/ActivatableFloorController.h"
+#include "game/items/HiddenActivatableFloorController.h"
 #include "game/persistence/WorldData.h"
 #include "game/rooms/DoorController.h"
 #include "game/rooms/DoorUser.h"
@@ -77,6 +78,10 @@ protected:
         ASSERT_NE(player, nullptr);
         target.y = player->transform()->position().y;
         player->transform()->SetPosition(target);
+        // The touch is seen by the next physics step (a frame may have none).
+        auto* user = player->GetComponentInChildren<DoorUser>();
+        ASSERT_NE(user, nullptr);
+        for (int i = 0; i < 5 && !user->DoorUsed(); ++i) Engine::Step(1.0f / 60.0f);
     }
 };
 
@@ -159,6 +164,67 @@ TEST_F(DoorsTest, WalkingRightOutOfTheStartRoomAndBackStoresPlacesDirectionsAndF
     WalkInto(*DoorTowards({4, 0}));
     ASSERT_TRUE(FinishRoomChange());
     EXPECT_EQ(SettingsStore::GetString("world-fog-data", ""), fog);
+}
+
+// Room 88 into each neighbour and back: coordinates, direction and the fog place of every move.
+TEST_F(DoorsTest, FromTheStartRoomIntoEachNeighbourAndBack) {
+    const Vector2Int start{3, 0};
+    struct Case {
+        Vector2Int place;
+        int fogPlace;
+    };
+    for (Case c : {Case{{3, 1}, 25}, Case{{4, 0}, 32}, Case{{2, 0}, 16}}) {
+        SCOPED_TRACE(c.fogPlace);
+        int number = GameData::GetRoomNumber(c.place);
+        EnterRoom(start);
+        // Both rooms count as solved (the start room by its tutorial), so their doors stand open.
+        WorldData::GetWorld().ActivateRoom(88);
+        WorldData::GetWorld().ActivateRoom(number);
+        WorldData::GetWorld().Save();
+        ASSERT_NE(BuildGameScene(), nullptr);
+        bool seenBefore = GameData::GetWorldFog().world[static_cast<size_t>(c.fogPlace)];
+        DoorController* out = DoorTowards(c.place);
+        ASSERT_NE(out, nullptr);
+        WalkInto(*out);
+        ASSERT_TRUE(FinishRoomChange());
+        EXPECT_EQ(GameData::GetCurrentRoomNumber(), number);
+        EXPECT_EQ(SettingsStore::GetInt("room-x", -1), c.place.x);
+        EXPECT_EQ(SettingsStore::GetInt("room-y", -1), c.place.y);
+        Vector2Int move = c.place - start;
+        EXPECT_EQ(SettingsStore::GetInt("room-transition-x", 9), move.x);
+        EXPECT_EQ(SettingsStore::GetInt("room-transition-y", 9), move.y);
+        EXPECT_FALSE(seenBefore);
+        EXPECT_TRUE(GameData::GetWorldFog().world[static_cast<size_t>(c.fogPlace)]);
+        EXPECT_NE(SettingsStore::GetString("world-fog-data", ""), "");
+
+        DoorController* back = DoorTowards(start);
+        ASSERT_NE(back, nullptr);
+        WalkInto(*back);
+        ASSERT_TRUE(FinishRoomChange());
+        EXPECT_EQ(GameData::GetCurrentRoomNumber(), 88);
+        EXPECT_EQ(GameData::GetRoomTransitionDirection(), -move);
+        EXPECT_TRUE(GameData::GetWorldFog().world[24]);
+    }
+}
+
+// The support room: each hidden floor opens for its own heart chest or floor flag.
+TEST_F(DoorsTest, SupportRoomOpensTheHiddenFloorOfATakenChest) {
+    struct Case {
+        DataKey key;
+        bool first, second;
+    };
+    for (Case c : {Case{DataKey::SupportRoomChestActivated1, true, false}, Case{DataKey::SupportRoomFloorActivated2, false, true}}) {
+        Engine::Reset();
+        GameData::FullResetGameData();
+        GameData::SetData(c.key, 1);
+        EnterRoom({9, 7});
+        ASSERT_NE(BuildGameScene(), nullptr);
+        Engine::Step(1.0f / 60.0f);
+        std::set<int> closed;
+        for (auto* floor : FindObjectsOfType<HiddenActivatableFloorController>()) closed.insert(floor->Number);
+        EXPECT_EQ(closed.count(1) == 0, c.first);
+        EXPECT_EQ(closed.count(2) == 0, c.second);
+    }
 }
 
 TEST_F(DoorsTest, ALockedDoorIsNotPassable) {
