@@ -63,7 +63,8 @@ protected:
     DoorController* DoorTowards(Vector2Int place) {
         int room = GameData::GetRoomNumber(OwnPlace(place));
         for (auto& ref : Room()->Doors)
-            if (DoorController* door = ref.get(); door && GameData::GetRoomNumber(OwnPlace(door->DestinationRoomCoordinate)) == room)
+            if (DoorController* door = ref.get();
+                door && GameData::GetRoomNumber(OwnPlace(door->DestinationRoomCoordinate)) == room)
                 return door;
         return nullptr;
     }
@@ -213,7 +214,8 @@ TEST_F(DoorsTest, SupportRoomOpensTheHiddenFloorOfATakenChest) {
         DataKey key;
         bool first, second;
     };
-    for (Case c : {Case{DataKey::SupportRoomChestActivated1, true, false}, Case{DataKey::SupportRoomFloorActivated2, false, true}}) {
+    for (Case c :
+         {Case{DataKey::SupportRoomChestActivated1, true, false}, Case{DataKey::SupportRoomFloorActivated2, false, true}}) {
         Engine::Reset();
         GameData::FullResetGameData();
         GameData::SetData(c.key, 1);
@@ -349,7 +351,8 @@ protected:
 
     static std::string Doors(int up, int right, int down, int left) {
         return "[{\"direction\":1,\"status\":" + std::to_string(up) + "},{\"direction\":2,\"status\":" + std::to_string(right) +
-               "},{\"direction\":4,\"status\":" + std::to_string(down) + "},{\"direction\":8,\"status\":" + std::to_string(left) + "}]";
+               "},{\"direction\":4,\"status\":" + std::to_string(down) + "},{\"direction\":8,\"status\":" + std::to_string(left) +
+               "}]";
     }
 
     void Kill(DamageableObject* enemy) {

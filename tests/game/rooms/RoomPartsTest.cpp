@@ -5,9 +5,9 @@
 #include "engine/scene/Instantiate.h"
 #include "game/combat/AutoTiltTexture.h"
 #include "game/combat/CameraFollowTo.h"
+#include "game/combat/DamageableObject.h"
 #include "game/persistence/WorldData.h"
 #include "game/rooms/DoorController.h"
-#include "game/combat/DamageableObject.h"
 #include "game/rooms/RoomController.h"
 #include "tests/game/rooms/RoomFixture.h"
 
@@ -113,8 +113,8 @@ TEST_F(RoomTest, SetupRoomLightsDarkRoomsOpensSolvedRoomsAndCountsEnemies) {
         // Enemies count with their health component (the enemy templates get it with their behaviour).
         int withHealth = 0;
         for (GameObject* enemy : GameObject::FindGameObjectsWithTag("Enemy"))
-            if (enemy->GetComponent<DamageableObject>() && !(enemy->transform()->parent() &&
-                                                              enemy->transform()->parent()->gameObject()->CompareTag("Enemy")))
+            if (enemy->GetComponent<DamageableObject>() &&
+                !(enemy->transform()->parent() && enemy->transform()->parent()->gameObject()->CompareTag("Enemy")))
                 ++withHealth;
         EXPECT_EQ(room->EnemiesCount(), withHealth);
     }
