@@ -7,6 +7,7 @@
 
 #include "engine/app/SceneLoader.h"
 #include "engine/physics/Physics.h"
+#include "game/app/MusicPlayer.h"
 #include "game/app/SoundController.h"
 #include "game/combat/DamageableObject.h"
 #include "game/items/ActivatableFloorController.h"
@@ -355,6 +356,20 @@ protected:
                "}]";
     }
 
+    // The player uses the door; the fade, the reload and both passes of the new room follow.
+    bool ChangeRoomThrough(DoorController* door) {
+        GameObject* player = GameObject::Find("Player");
+        auto* user = player ? player->GetComponentInChildren<DoorUser>() : nullptr;
+        if (!door || !user) return false;
+        user->UseDoor(*door);
+        for (int i = 0; i < 120; ++i) {
+            Engine::Step(1.0f / 60.0f);
+            auto* builder = FindObjectOfType<LevelBuilderGame>();
+            if (!SceneLoader::Existing()->isLoading() && builder && builder->SecondPassDone()) return true;
+        }
+        return false;
+    }
+
     void Kill(DamageableObject* enemy) {
         enemy->SetDamage(100);
         // What the enemy's own controller reports when it dies.
@@ -379,7 +394,17 @@ TEST_F(RoomControllerTest, LastEnemyOpensEnemyLockedDoorsWithTheSoundAndRecordsT
     EXPECT_EQ(SoundController::GetInstance()->lastPlayed(), "sounds/effects/DoorOpen");
     EXPECT_TRUE(GameData::LoadOrCreateWorld().IsRoomActivated(88));
 
-    // Next visit: the doors stand open (room-locked ones too), and the enemies are back.
+    // Out through the opened right door and back through the next room's left door: the doors stand open.
+    LevelText next;
+    next.doors = R"([{"direction":8,"status":0}])";
+    WriteLevel(89, next.Json());
+    ASSERT_TRUE(ChangeRoomThrough(room->Doors[1].get()));
+    ASSERT_EQ(GameData::GetCurrentRoomNumber(), 89);
+    ASSERT_TRUE(ChangeRoomThrough(Room()->Doors[0].get()));
+    ASSERT_EQ(GameData::GetCurrentRoomNumber(), 88);
+    for (auto& door : Room()->Doors) EXPECT_FALSE(door->IsLocked());
+
+    // Another visit: the enemies are back (no hatch, puzzle or prize cleared them).
     Engine::Step(1.0f / 60.0f);
     ASSERT_NE(Build(Doors(1, 1, 2, 0), false, {}, 2), nullptr);
     for (auto& door : Room()->Doors) EXPECT_FALSE(door->IsLocked());
@@ -453,4 +478,39 @@ TEST_F(RoomControllerTest, DarkRoomsAreDarkUntilSolvedAndThePlayerLampIsLit) {
             EXPECT_EQ(light->activeSelf(), !c.dark) << number;
         }
     }
+}
+
+// A boss room plays the boss music until it is solved; solving switches to the theme, and a later
+// visit starts with the theme.
+TEST_F(RoomControllerTest, BossRoomMusicUntilSolvedThenTheTheme) {
+    auto playing = [] {
+        MusicPlayer* music = MusicPlayer::Instance();
+        return music && music->audioSource() ? music->audioSource()->clip.path() : std::string();
+    };
+    EnterRoom({4, 6});  // room 17
+    WriteLevel(17, LevelText{}.Json());
+    ASSERT_TRUE(SceneManager::LoadSceneImmediate("GameScene"));
+    LevelBuilderGame* builder = FindObjectOfType<LevelBuilderGame>();
+    for (int i = 0; i < 10 && builder && !builder->SecondPassDone(); ++i) Engine::Step(1.0f / 60.0f);
+    ASSERT_NE(MusicPlayer::Instance(), nullptr);
+    EXPECT_EQ(playing(), "sounds/music/BossPreTheme");
+    Room()->ActivateRoomAndSave();
+    EXPECT_EQ(playing(), "sounds/music/BasePreTheme");
+
+    Engine::Reset();
+    EnterRoom({4, 6});
+    ASSERT_TRUE(SceneManager::LoadSceneImmediate("GameScene"));
+    builder = FindObjectOfType<LevelBuilderGame>();
+    for (int i = 0; i < 10 && builder && !builder->SecondPassDone(); ++i) Engine::Step(1.0f / 60.0f);
+    EXPECT_EQ(playing(), "sounds/music/BasePreTheme");
+}
+
+// Without a music player in the scene the room is set up all the same.
+TEST_F(RoomControllerTest, RoomWithoutMusicPlayerSkipsTheMusic) {
+    GameObject* holder = GameObject::Create("Room");
+    auto* room = holder->AddComponent<RoomController>();
+    ASSERT_EQ(MusicPlayer::Instance(), nullptr);
+    room->SetupRoom(LevelData{});
+    room->PlayBossMusic();
+    EXPECT_EQ(room->EnemiesCount(), 0);
 }
