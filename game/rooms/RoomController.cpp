@@ -6,6 +6,8 @@
 #include "game/app/MusicPlayer.h"
 #include "game/app/SoundController.h"
 #include "game/combat/DamageableObject.h"
+#include "game/combat/EnemyController.h"
+#include "game/combat/PlayerController.h"
 #include "game/items/ActivatableFloorController.h"
 #include "game/items/HiddenActivatableFloorController.h"
 #include "game/persistence/GameData.h"
@@ -27,13 +29,8 @@ void PlayDoorSound() {
 
 std::vector<GameObject*> RoomController::FindEnemies() {
     std::vector<GameObject*> enemies;
-    for (GameObject* enemy : GameObject::FindGameObjectsWithTag("Enemy")) {
-        if (enemy->IsDestroyPending() || !enemy->GetComponent<DamageableObject>()) continue;
-        bool part = false;
-        for (Transform* up = enemy->transform()->parent(); up && !part; up = up->parent())
-            part = up->gameObject()->CompareTag("Enemy");
-        if (!part) enemies.push_back(enemy);
-    }
+    for (EnemyController* enemy : FindObjectsOfType<EnemyController>())
+        if (enemy->GetComponent<DamageableObject>()) enemies.push_back(enemy->gameObject());
     return enemies;
 }
 
@@ -60,7 +57,7 @@ void RoomController::SetupRoom(const LevelData& level) {
         bool puzzleSolved = false;
         UnlockDoors();
         if (floorOpened || puzzleSolved || taken)
-            for (GameObject* enemy : FindEnemies()) Destroy(enemy);
+            for (EnemyController* enemy : FindObjectsOfType<EnemyController>()) Destroy(enemy->gameObject());
         if (room == kGeneratorRoom && !taken) EnableLightning(false);
         // The final computer, the generator's looks and opened chests follow with those objects.
     } else {
@@ -137,7 +134,7 @@ void RoomController::EnableLightning(bool enable) {
     if (auto* light = MainLightObject.get()) light->SetActive(enable);
     // The player carries a lamp for the dark.
     if (GameObject* player = GameObject::Find("Player"))
-        if (Transform* lamp = player->transform()->Find("Lamp")) lamp->gameObject()->SetActive(!enable);
+        if (auto* controller = player->GetComponent<PlayerController>()) controller->EnableLightning(!enable);
 }
 
 void RoomController::PlayThemeMusic() {

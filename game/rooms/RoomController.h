@@ -40,8 +40,7 @@ public:
     static bool IsCurrentRoomIsBossRoom();
     // Rooms that stay dark until solved.
     static bool IsDarkRoom(int roomNumber);
-    // The enemies of the scene: objects tagged "Enemy" with a health component, not counting parts of
-    // an enemy that carry its tag.
+    // The enemies that count: objects with an EnemyController and a health component.
     static std::vector<GameObject*> FindEnemies();
 
     static constexpr int SupportRoom = 10;

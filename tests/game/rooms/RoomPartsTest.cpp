@@ -5,7 +5,6 @@
 #include "engine/scene/Instantiate.h"
 #include "game/combat/AutoTiltTexture.h"
 #include "game/combat/CameraFollowTo.h"
-#include "game/combat/DamageableObject.h"
 #include "game/persistence/WorldData.h"
 #include "game/rooms/DoorController.h"
 #include "game/rooms/RoomController.h"
@@ -110,12 +109,7 @@ TEST_F(RoomTest, SetupRoomLightsDarkRoomsOpensSolvedRoomsAndCountsEnemies) {
         EXPECT_EQ(room->Doors[0]->DoorStatus, c.upDoor);
         EXPECT_EQ(room->Doors[1]->DoorStatus, DoorStatus::LockedSilver) << "key locks stay";
         EXPECT_EQ(room->ObjectsLocked, !c.solved);
-        // Enemies count with their health component (the enemy templates get it with their behaviour).
-        int withHealth = 0;
-        for (GameObject* enemy : GameObject::FindGameObjectsWithTag("Enemy"))
-            if (enemy->GetComponent<DamageableObject>() &&
-                !(enemy->transform()->parent() && enemy->transform()->parent()->gameObject()->CompareTag("Enemy")))
-                ++withHealth;
-        EXPECT_EQ(room->EnemiesCount(), withHealth);
+        // The melee enemy; the hidden turret waits switched off and is not counted.
+        EXPECT_EQ(room->EnemiesCount(), 1);
     }
 }
