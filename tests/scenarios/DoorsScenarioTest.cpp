@@ -1,7 +1,5 @@
 // From a fresh store through the whole application: the start room, through each of its doors into the
-// neighbour and back, reading the store after every move. The player's own walking is not in this
-// build yet, so the test carries the player into the door's trigger; the physics step, the door user,
-// the fade and the rebuild are the game's own.
+// neighbour and back, walked with the HUD's move joystick, reading the store after every move.
 #include <gtest/gtest.h>
 
 #include "engine/app/SceneLoader.h"
@@ -29,14 +27,19 @@ protected:
         return nullptr;
     }
 
-    // Into the door's trigger, then the fade out, the rebuild and the fade in.
+    // Two steps in front of the door, then walked into it with the HUD's move joystick; then the fade
+    // out, the rebuild and the fade in.
     static bool GoThrough(TestHarness& h, DoorController* door) {
         GameObject* player = GameObject::Find("Player");
-        Transform* trigger = door ? door->transform()->Find("DoorTrigger") : nullptr;
-        if (!player || !trigger) return false;
-        Vector3 p = trigger->position();
+        if (!player || !door) return false;
+        Vector3 inward = door->transform()->forward();  // the room lies ahead of a door place
+        Vector3 p = door->transform()->position() + inward * 2.0f;
         p.y = player->transform()->position().y;
         player->transform()->SetPosition(p);
+        h.StepFrame();
+        if (!h.HoldJoystick("MoveJoystick", {-inward.x, -inward.z})) return false;
+        for (int i = 0; i < 180 && !SceneLoader::Instance()->isLoading(); ++i) h.StepFrame();
+        if (!h.ReleaseJoystick("MoveJoystick")) return false;
         h.StepSeconds(0.7f);
         return !SceneLoader::Instance()->isLoading();
     }
