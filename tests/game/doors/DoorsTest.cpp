@@ -146,6 +146,13 @@ TEST_F(DoorsTest, WalkingRightOutOfTheStartRoomAndBackStoresPlacesDirectionsAndF
     ASSERT_NE(right, nullptr);
     ASSERT_FALSE(right->IsLocked());
     WalkInto(*right);
+    // A short fade without the loading caption, with the room-exit sound.
+    SceneLoader* loader = SceneLoader::Existing();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_TRUE(loader->isLoading());
+    EXPECT_FLOAT_EQ(loader->fadeLength(), 0.2f);
+    EXPECT_FALSE(loader->isCaptionVisible());
+    EXPECT_EQ(SoundController::GetInstance()->lastPlayed(), "sounds/effects/RoomExit");
     ASSERT_TRUE(FinishRoomChange());
     EXPECT_EQ(SettingsStore::GetInt("room-x", -1), 4);
     EXPECT_EQ(SettingsStore::GetInt("room-y", -1), 0);
