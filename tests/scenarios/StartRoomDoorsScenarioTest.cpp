@@ -1,0 +1,70 @@
+// Leaving the start room: a fresh game in room 88, a sword slash at the button, the camera's pan over
+// the doors, and the doors open with the room stored as solved. The picture of the opened room goes to
+// $GEARKEEP_SHOTS (when set) for a look by eye.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/app/TestHarness.h"
+#include "engine/core/Core.h"
+#include "engine/scene/Instantiate.h"
+#include "game/combat/BulletController.h"
+#include "game/items/BigLevelButtonController.h"
+#include "game/items/TutorialDoorOpenerActivatableObjectController.h"
+#include "game/persistence/GameData.h"
+#include "game/persistence/WorldData.h"
+#include "game/rooms/DoorController.h"
+
+namespace {
+
+class StartRoomDoorsScenario : public ::testing::Test {
+protected:
+    void SetUp() override { GameData::ClearStaticState(); }
+    void TearDown() override { GameData::ClearStaticState(); }
+};
+
+TEST_F(StartRoomDoorsScenario, ASlashAtTheButtonOpensTheDoorsOfRoom88AndStoresIt) {
+    TestHarness::Options options;
+    options.display = true;
+    TestHarness h(options);
+    ASSERT_TRUE(h.started());
+    ASSERT_TRUE(h.LoadScene("GameScene"));
+    h.StepFrames(5);
+    ASSERT_EQ(GameData::GetCurrentRoomNumber(), 88);
+
+    auto doors = FindObjectsOfType<DoorController>();
+    ASSERT_EQ(doors.size(), 3u);
+    for (auto* door : doors) EXPECT_EQ(door->DoorStatus, DoorStatus::RoomLocked);
+    auto* button = FindObjectOfType<BigLevelButtonController>();
+    auto* opener = FindObjectOfType<TutorialDoorOpenerActivatableObjectController>();
+    ASSERT_TRUE(button && opener);
+
+    // A slash of the starting sword, flying at the button's face from a step in front of it.
+    Vector3 face = button->transform()->position() + Vector3{0, 0.5f, 0};
+    GameObject* slash = Instantiate(TemplateRef("templates/projectiles/SwordHit1Orange"), face + Vector3{0, 0, -1.2f},
+                                    Rotation::Identity());
+    ASSERT_NE(slash, nullptr);
+    auto* bullet = slash->GetComponent<BulletController>();
+    bullet->FriendlyTag = "Player";
+    bullet->MaxDistance = 2;
+    bullet->SetVector({0, 0, 1});
+    h.StepSeconds(0.5f);
+    ASSERT_TRUE(opener->activated()) << "the slash did not press the button";
+    EXPECT_TRUE(opener->running());
+    EXPECT_EQ(GameData::GetData(DataKey::StorylineProgress), 1);
+
+    h.StepSeconds(6);
+    EXPECT_FALSE(opener->running());
+    for (auto* door : doors) EXPECT_EQ(door->DoorStatus, DoorStatus::Opened);
+    WorldData::ClearStaticState();
+    EXPECT_TRUE(WorldData::GetWorld().IsRoomActivated(88)) << "the stored world has room 88 solved";
+
+    if (const char* shots = std::getenv("GEARKEEP_SHOTS")) {
+        std::filesystem::create_directories(shots);
+        h.StepFrames(2);
+        EXPECT_TRUE(h.app().Screenshot((std::filesystem::path(shots) / "room88-doors-open.png").string()));
+    }
+}
+
+}  // namespace
