@@ -1,5 +1,6 @@
 #include "game/items/BigLevelButtonController.h"
 
+#include "engine/animation/Animation.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/app/SoundController.h"
@@ -12,5 +13,6 @@ void BigLevelButtonController::OnTriggerEnter(Collider& other) {
     Activate();
     _enabled = false;
     Invoke("EnableBack", _cooldown, [this] { EnableBack(); });
+    if (auto* animator = GetComponent<Animator>()) animator->Play(PressState, 0, 0);
     if (SoundController* sound = SoundController::GetInstance()) sound->ButtonWorld();
 }

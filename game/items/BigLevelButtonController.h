@@ -11,6 +11,7 @@ public:
     static constexpr const char* kTypeName = "BigLevelButtonController";
 
     static constexpr float _cooldown = 0.1f;  // seconds before another hit counts
+    static constexpr const char* PressState = "Press";  // the face pushed in and back
 
     void VisitFields(FieldVisitor& v) override {
         LevelButtonController::VisitFields(v);

@@ -1,11 +1,12 @@
 #include "game/items/TutorialDoorOpenerActivatableObjectController.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "engine/animation/Animation.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/combat/CameraFollowTo.h"
+#include "game/combat/PlayerController.h"
 #include "game/items/LevelButtonController.h"
 #include "game/persistence/GameData.h"
 #include "game/rooms/DoorController.h"
@@ -23,12 +24,8 @@ void TutorialDoorOpenerActivatableObjectController::Activate(int /*logicNumber*/
 
 void TutorialDoorOpenerActivatableObjectController::EnableControls(bool enable) {
     if (CameraFollowTo* follow = _follow.get()) follow->SetEnabled(enable);
-    Transform* player = _player.get();
-    if (!player) return;
-    // The player's controller is looked up by its registered name, so the opener needs nothing else
-    // of the player's code.
-    for (Component* c : player->gameObject()->GetComponents<Component>())
-        if (std::strcmp(c->TypeName(), "PlayerController") == 0) c->SetEnabled(enable);
+    if (Transform* player = _player.get())
+        if (auto* controller = player->GetComponent<PlayerController>()) controller->SetEnabled(enable);
 }
 
 Routine TutorialDoorOpenerActivatableObjectController::PanTo(Vector3 target) {
@@ -67,6 +64,8 @@ Routine TutorialDoorOpenerActivatableObjectController::MoveCamera() {
     // The view over the world origin, moved along −z so the doors of the room are in frame.
     co_await PanTo({_offset.x, _offset.y, _offset.z - PanAwayZ});
     co_await Seconds(0.2f);
+    // The opener's lever throws as the doors move.
+    if (auto* animator = GetComponent<Animator>()) animator->Play(OpenState, 0, 0);
     LevelButtonController::SolveRoom();
     co_await Seconds(0.25f);
     if (Transform* p = _player.get()) co_await PanTo({p->position().x + _offset.x, _offset.y, p->position().z + _offset.z});

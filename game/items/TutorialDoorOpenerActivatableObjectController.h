@@ -14,6 +14,7 @@ public:
     static constexpr float PanSpeed = 2;  // units per second
     static constexpr float ArriveDistance = 0.1f;
     static constexpr float PanAwayZ = 3;  // how much further along −z than the view over the origin
+    static constexpr const char* OpenState = "Open";  // the lever thrown; "Opened" holds it there
 
     // Any number starts the sequence.
     void Activate(int logicNumber) override;

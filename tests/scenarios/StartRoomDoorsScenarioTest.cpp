@@ -1,4 +1,4 @@
-// Leaving the start room: a fresh game in room 88, a sword slash at the button, the camera's pan over
+// Leaving the start room: a fresh game in room 88, the player's sword swung at the button, the camera's pan over
 // the doors, and the doors open with the room stored as solved. The picture of the opened room goes to
 // $GEARKEEP_SHOTS (when set) for a look by eye.
 #include <gtest/gtest.h>
@@ -8,8 +8,7 @@
 
 #include "engine/app/TestHarness.h"
 #include "engine/core/Core.h"
-#include "engine/scene/Instantiate.h"
-#include "game/combat/BulletController.h"
+#include "game/combat/PlayerController.h"
 #include "game/items/BigLevelButtonController.h"
 #include "game/items/TutorialDoorOpenerActivatableObjectController.h"
 #include "game/persistence/GameData.h"
@@ -24,7 +23,7 @@ protected:
     void TearDown() override { GameData::ClearStaticState(); }
 };
 
-TEST_F(StartRoomDoorsScenario, ASlashAtTheButtonOpensTheDoorsOfRoom88AndStoresIt) {
+TEST_F(StartRoomDoorsScenario, TheSwordSwungAtTheButtonOpensTheDoorsOfRoom88AndStoresIt) {
     TestHarness::Options options;
     options.display = true;
     TestHarness h(options);
@@ -40,15 +39,19 @@ TEST_F(StartRoomDoorsScenario, ASlashAtTheButtonOpensTheDoorsOfRoom88AndStoresIt
     auto* opener = FindObjectOfType<TutorialDoorOpenerActivatableObjectController>();
     ASSERT_TRUE(button && opener);
 
-    // A slash of the starting sword, flying at the button's face from a step in front of it.
-    Vector3 face = button->transform()->position() + Vector3{0, 0.5f, 0};
-    GameObject* slash = Instantiate(TemplateRef("templates/projectiles/SwordHit1Orange"), face + Vector3{0, 0, -1.2f},
-                                    Rotation::Identity());
-    ASSERT_NE(slash, nullptr);
-    auto* bullet = slash->GetComponent<BulletController>();
-    bullet->FriendlyTag = "Player";
-    bullet->MaxDistance = 2;
-    bullet->SetVector({0, 0, 1});
+    // The player, holding the sword of the room's chest, stands a step before the button's face and
+    // swings at it.
+    auto* player = FindObjectOfType<PlayerController>();
+    ASSERT_NE(player, nullptr);
+    PlayerData armed = GameData::GetPlayer();
+    armed.SwordType = 1;
+    player->UpdateWeapon(armed);
+    Vector3 front = button->transform()->position() + Vector3{0, 0, -1.0f};
+    player->transform()->SetPosition({front.x, player->transform()->position().y, front.z});
+    player->RotateBody(Rotation::Identity());
+    h.StepSeconds(0.2f);
+    ASSERT_FALSE(opener->activated()) << "walking up to the button does not press it";
+    player->MeleeAttack();
     h.StepSeconds(0.5f);
     ASSERT_TRUE(opener->activated()) << "the slash did not press the button";
     EXPECT_TRUE(opener->running());

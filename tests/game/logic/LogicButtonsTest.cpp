@@ -8,6 +8,7 @@
 #include "game/app/SoundController.h"
 #include "game/combat/BulletController.h"
 #include "game/combat/CameraFollowTo.h"
+#include "game/combat/PlayerController.h"
 #include "game/items/BigLevelButtonController.h"
 #include "game/items/FloorButtonController.h"
 #include "game/items/TutorialDoorOpenerActivatableObjectController.h"
@@ -121,6 +122,7 @@ TEST_F(LogicButtonsTest, ABigButtonTakesOneProjectileHitPerCooldown) {
     EXPECT_EQ(receiver->numbers.size(), 1u) << "the second shot of the same moment is ignored";
     EXPECT_EQ(ButtonSounds(), sounds + 1);
     EXPECT_NE(SoundController::GetInstance()->lastPlayed().find("ButtonWorld"), std::string::npos);
+    EXPECT_EQ(button->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).name, "Press");
     Engine::RunSeconds(0.06f);
     hit(Shot(true));
     EXPECT_EQ(receiver->numbers.size(), 1u);
@@ -182,7 +184,10 @@ TEST_F(DoorOpenerTest, TheOpenerPansAwayOpensTheDoorsPansBackAndStartsTheStory) 
     button->Activate();
     EXPECT_TRUE(r.opener->running());
     EXPECT_EQ(GameData::GetData(DataKey::StorylineProgress), 1);
+    auto* controls = r.player->GetComponent<PlayerController>();
+    ASSERT_NE(controls, nullptr);
     EXPECT_FALSE(r.follow->enabled()) << "the camera leaves the player";
+    EXPECT_FALSE(controls->enabled()) << "the player waits for the pan";
     // Run until the camera is over the doors: nothing opens before it arrives.
     float waited = 0;
     while (VectorMath::Distance(r.camera->position(), away) > 0.1f && waited < 10) {
@@ -197,9 +202,11 @@ TEST_F(DoorOpenerTest, TheOpenerPansAwayOpensTheDoorsPansBackAndStartsTheStory) 
     EXPECT_TRUE(AllDoorsOpen());
     EXPECT_TRUE(RoomStored());
     Engine::RunSeconds(6);
+    EXPECT_EQ(r.opener->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).name, "Opened") << "the lever thrown";
     EXPECT_FALSE(r.opener->running());
     EXPECT_LE(VectorMath::Distance(r.camera->position(), r.player->position() + offset), 0.1f + 1e-3f);
     EXPECT_TRUE(r.follow->enabled());
+    EXPECT_TRUE(controls->enabled());
 
     // A second press in the same visit changes nothing.
     button->Activate();
