@@ -7,6 +7,8 @@
 #include "engine/app/SceneLoader.h"
 #include "engine/app/TestHarness.h"
 #include "engine/ui/UI.h"
+#include "game/combat/AttackController.h"
+#include "game/combat/EnemyController.h"
 #include "game/combat/PlayerStatusBar.h"
 #include "game/combat/ResetPositionAfterFallDownController.h"
 #include "game/items/DropAbility.h"
@@ -33,7 +35,8 @@ DamageableObject* Breakable(const char* prefab, Vector3 at, int health, int gear
     row.Prefab = TemplateRef("templates/drops/Gear");
     row.Count = gears;
     drops->items().push_back(row);
-    auto* health_ = go->AddComponent<DamageableObject>();
+    auto* health_ = go->GetComponent<DamageableObject>();
+    if (!health_) health_ = go->AddComponent<DamageableObject>();
     health_->Setup(static_cast<float>(health), health);
     return health_;
 }
@@ -53,7 +56,11 @@ void BuildRoom(Scene&) {
     Instantiate(TemplateRef("templates/ui/PlayerHealthBar"), canvas->transform());
     Instantiate(TemplateRef("templates/app/SoundController"));
     Breakable("templates/items/Box", {1.6f, 0, 0}, 1, 2)->gameObject()->name = "Box";
-    Breakable("templates/actors/Turret", {1.0f, 0, 3.2f}, 3, 4)->gameObject()->name = "Enemy";
+    GameObject* enemy = Breakable("templates/actors/Turret", {1.0f, 0, 3.2f}, 3, 4)->gameObject();
+    enemy->name = "Enemy";
+    // This scenario is about the player: the turret stands still and holds its fire.
+    for (auto* c : enemy->GetComponentsInChildren<EnemyController>(true)) c->SetEnabled(false);
+    for (auto* c : enemy->GetComponentsInChildren<AttackController>(true)) c->SetEnabled(false);
     GameObject* player = Instantiate(TemplateRef("templates/actors/Player"), {0, 0, 0}, Rotation::Identity());
     player->name = "Player";
     GameObject* sticks = GameObject::Create("Sticks");
