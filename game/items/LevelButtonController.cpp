@@ -1,10 +1,8 @@
 #include "game/items/LevelButtonController.h"
 
 #include "engine/scene/ComponentRegistry.h"
-#include "game/app/SoundController.h"
-#include "game/items/ActivatableFloorController.h"
-#include "game/persistence/GameData.h"
-#include "game/persistence/WorldData.h"
+#include "game/items/ActivatableObjectController.h"
+#include "game/rooms/RoomController.h"
 
 GEARKEEP_REGISTER_COMPONENT(LevelButtonController);
 
@@ -23,16 +21,5 @@ void LevelButtonController::SolveRoom() {
         Debug::LogWarning("LevelButtonController: no room controller in the scene; the room cannot be solved");
         return;
     }
-    room_solving::ActivateRoomAndSave(*room);
+    room->ActivateRoomAndSave();
 }
-
-namespace room_solving {
-void OpenRoomFromParts(RoomController& room) {
-    if (auto* floor = FindObjectOfType<ActivatableFloorController>()) floor->Activate(0);
-    room.UnlockDoors();
-    if (SoundController* sound = SoundController::GetInstance()) sound->DoorOpen();
-    WorldData& world = WorldData::GetWorld();
-    world.ActivateRoom(GameData::GetCurrentRoomNumber());
-    world.Save();
-}
-}  // namespace room_solving

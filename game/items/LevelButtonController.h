@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/core/Core.h"
-#include "game/rooms/RoomController.h"
 
 class LevelButtonController : public Component {
 public:
@@ -18,18 +17,3 @@ public:
     // Solves the current room through its room controller (logs when the scene has none).
     static void SolveRoom();
 };
-
-namespace room_solving {
-void OpenRoomFromParts(RoomController& room);
-
-// Opening a room belongs to the room controller; until it offers the whole of it (hatch, doors, door
-// sound and the world record) in one call, the same steps are taken here from its parts.
-template <class Room>
-void ActivateRoomAndSave(Room& room) {
-    if constexpr (requires { room.ActivateRoomAndSave(); }) {
-        room.ActivateRoomAndSave();
-    } else {
-        OpenRoomFromParts(room);
-    }
-}
-}  // namespace room_solving
