@@ -1,6 +1,6 @@
-// Leaving the start room: a fresh game in room 88, the player's sword swung at the button, the camera's pan over
-// the doors, and the doors open with the room stored as solved. The picture of the opened room goes to
-// $GEARKEEP_SHOTS (when set) for a look by eye.
+// Leaving the start room: a fresh game in room 88, the player's sword swung at the button, the camera's
+// pan over the doors, the doors open with the room stored as solved, and still open when the room is
+// entered again. The picture of the opened room goes to $GEARKEEP_SHOTS (when set) for a look by eye.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -68,6 +68,15 @@ TEST_F(StartRoomDoorsScenario, TheSwordSwungAtTheButtonOpensTheDoorsOfRoom88AndS
         h.StepFrames(2);
         EXPECT_TRUE(h.app().Screenshot((std::filesystem::path(shots) / "room88-doors-open.png").string()));
     }
+    // Coming back to the room: the doors stand open from the stored world and the opener stays still.
+    ASSERT_TRUE(h.LoadScene("GameScene"));
+    h.StepFrames(5);
+    ASSERT_EQ(GameData::GetCurrentRoomNumber(), 88);
+    for (auto* door : FindObjectsOfType<DoorController>()) EXPECT_EQ(door->DoorStatus, DoorStatus::Opened);
+    GameData::SetData(DataKey::StorylineProgress, 0);
+    FindObjectOfType<BigLevelButtonController>()->Activate();
+    EXPECT_FALSE(FindObjectOfType<TutorialDoorOpenerActivatableObjectController>()->running());
+    EXPECT_EQ(GameData::GetData(DataKey::StorylineProgress), 0);
 }
 
 }  // namespace
