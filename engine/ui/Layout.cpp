@@ -85,11 +85,16 @@ UIFrame RectTransform::FrameIn(const UIFrame& parent) const {
 
 Vector2 RectTransform::ScreenPointToAnchoredPosition(Vector2 screen) const {
     UIFrame parent = ParentFrameOf(transform()->parent());
-    Vector2 local = parent.ToLocal(screen);
+    Vector2 local = parent.ToLocal(ToFramePoint(screen));
     Vector2 pMin = parent.rect.min(), pSize = parent.rect.size();
     Vector2 aMin = pMin + anchorMin * pSize;
     Vector2 aMax = pMin + anchorMax * pSize;
     return local - (aMin + (aMax - aMin) * pivot);
+}
+
+Vector2 RectTransform::ToFramePoint(Vector2 screen) const {
+    Canvas* root = canvas();
+    return root ? root->ScreenToCanvasPoint(screen) : screen;
 }
 
 Canvas* RectTransform::canvas() const {
@@ -174,6 +179,13 @@ std::optional<Vector2> Canvas::ScreenToPlane(Vector2 screen, const Camera& camer
 Camera* Canvas::eventCamera() const {
     if (Camera* c = worldCamera.get(); c && c->isActiveAndEnabled()) return c;
     return Camera::main();
+}
+
+Vector2 Canvas::ScreenToCanvasPoint(Vector2 screen) const {
+    if (!isWorldSpace()) return screen;
+    Camera* camera = eventCamera();
+    std::optional<Vector2> point = camera ? ScreenToPlane(screen, *camera) : std::nullopt;
+    return point ? *point : Vector2(NAN, NAN);
 }
 
 bool Canvas::isRootCanvas() const {

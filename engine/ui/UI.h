@@ -164,8 +164,12 @@ public:
     // Frame of this rect given its parent's frame (the draw pass walks the tree with it).
     UIFrame FrameIn(const UIFrame& parent) const;
     UIRect GetScreenRect() const { return Frame().ScreenBounds(); }
-    Vector2 ScreenToLocal(Vector2 screen) const { return Frame().ToLocal(screen); }
-    bool ContainsScreenPoint(Vector2 screen) const { return Frame().ContainsScreenPoint(screen); }
+    // Screen point → this rect's local space (NaN when it does not meet a world canvas).
+    Vector2 ScreenToLocal(Vector2 screen) const { return Frame().ToLocal(ToFramePoint(screen)); }
+    bool ContainsScreenPoint(Vector2 screen) const { return Frame().ContainsScreenPoint(ToFramePoint(screen)); }
+    // A screen point in the units frames under this rect's root canvas use: itself for overlays, the
+    // canvas-plane point under it for world canvases.
+    Vector2 ToFramePoint(Vector2 screen) const;
     // The anchored position that puts this rect's pivot under the screen point.
     Vector2 ScreenPointToAnchoredPosition(Vector2 screen) const;
     // The root canvas above (or on) this object.
@@ -188,9 +192,9 @@ enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
 // units one world unit; +X right, +Y up as seen from a camera looking along +Z). It is drawn through the
 // camera that draws the picture, after the 3D scene and before every overlay, depth-tested against the
 // scene so nearer objects hide it; world canvases draw farthest first (then by sortingOrder). Pointers
-// reach it through `worldCamera` (the main camera when unset); overlays over it take pointers first,
-// and scene objects in front of it do not block them. Frames of its objects are in canvas-plane
-// units, so GetScreenRect and the name queries do not report screen points for them.
+// reach it through `worldCamera` (the main camera when unset), buttons, sliders and joysticks alike;
+// overlays over it take pointers first, and scene objects in front of it do not block them. Frames of
+// its objects are in canvas-plane units, so GetScreenRect and the name queries (screen points) skip it.
 class Canvas final : public Component {
 public:
     static constexpr const char* kTypeName = "Canvas";
@@ -223,6 +227,9 @@ public:
     std::optional<Vector2> ScreenToPlane(Vector2 screen, const Camera& camera) const;
     // worldCamera when set and enabled, else the main camera (may be nullptr).
     Camera* eventCamera() const;
+    // A screen point in this canvas's frame units: itself for an overlay; for a world canvas the plane
+    // point under it through eventCamera (NaN when there is none).
+    Vector2 ScreenToCanvasPoint(Vector2 screen) const;
     bool isRootCanvas() const;
 
     int enableSerial() const { return _enableSerial; }

@@ -2,6 +2,9 @@
 // pointers cast through their camera; overlays keep drawing and catching pointers over them.
 #include "UITestSupport.h"
 #include "engine/render/Render.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/Template.h"
 #include "engine/ui/UISystem.h"
 
 #include <cstdlib>
@@ -192,4 +195,42 @@ TEST_F(WorldCanvasTest, TapOnAWorldButtonClicksItAndAnOverlayTakesThePointerFirs
     Tap(0, at);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(EventSystem::RaycastTopmost(at), cover->gameObject());
+}
+
+TEST_F(WorldCanvasTest, SliderOnAWorldCanvasFollowsThePointerAlongThePlane) {
+    Canvas* canvas = MakeWorldPanel({1, 0.5f, 5});
+    Image* track = MakeImage("Volume", canvas->gameObject(), {0, -30}, {200, 40});
+    auto* slider = track->gameObject()->AddComponent<Slider>();
+    // Canvas x = 50 of 200 across is three quarters along; the plane is 0.01 world units per unit.
+    Down(0, ScreenOf({1.5f, 0.2f, 5}));
+    EXPECT_NEAR(slider->value(), 0.75f, 0.02f);
+    MoveTo(0, ScreenOf({0.5f, 0.2f, 5}));
+    EXPECT_NEAR(slider->value(), 0.25f, 0.02f);
+    Up(0, ScreenOf({0.5f, 0.2f, 5}));
+    EXPECT_TRUE(track->rectTransform()->ContainsScreenPoint(ScreenOf({1.9f, 0.2f, 5})));
+    EXPECT_FALSE(track->rectTransform()->ContainsScreenPoint(ScreenOf({1.9f, 0.5f, 5})));
+}
+
+TEST_F(WorldCanvasTest, TemplateDataMakesAWorldCanvasWithItsCamera) {
+    constexpr const char* kSign = R"({
+      "name": "Sign",
+      "components": [{"type": "Canvas", "renderMode": 1, "worldCamera": "Eye"},
+                     {"type": "RectTransform", "sizeDelta": [300, 150], "pivot": [0, 0]}],
+      "children": [{"name": "Eye", "components": [{"type": "Camera"}]}]
+    })";
+    RegisterEngineComponents();  // the camera is known to data by name
+    LogCapture log;
+    auto tmpl = Template::Parse(kSign, "templates/Sign.json");
+    for (auto& line : log.Lines()) ADD_FAILURE() << line.text;
+    ASSERT_TRUE(tmpl);
+    GameObject* sign = Instantiate(tmpl.get());
+    ASSERT_TRUE(sign);
+    auto* canvas = sign->GetComponent<Canvas>();
+    EXPECT_TRUE(canvas->isWorldSpace());
+    EXPECT_EQ(canvas->worldCamera.get(), sign->transform()->Find("Eye")->gameObject()->GetComponent<Camera>());
+    UIRect root = canvas->RootFrame().rect;
+    EXPECT_EQ(root.x, 0);
+    EXPECT_EQ(root.y, 0);
+    EXPECT_EQ(root.width, 300);
+    EXPECT_EQ(root.height, 150);
 }
