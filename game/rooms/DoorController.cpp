@@ -3,6 +3,8 @@
 #include "engine/animation/Animation.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/persistence/GameData.h"
+#include "game/persistence/WorldData.h"
 
 GEARKEEP_REGISTER_COMPONENT(DoorController);
 
@@ -49,6 +51,13 @@ void DoorController::UpdateLight() {
 void DoorController::UnlockWithAnimation() { Unlock("Openning"); }
 
 void DoorController::UnlockInstantly() { Unlock("Open"); }
+
+void DoorController::UnlockWithAnimationAndSave() {
+    UnlockWithAnimation();
+    WorldData& world = WorldData::GetWorld();
+    world.UnlockDoor(GameData::GetCurrentRoomCoordinates(), DestinationRoomCoordinate);
+    world.Save();
+}
 
 void DoorController::Unlock(const char* animationState) {
     if (auto* rubble = _bombLockedObject.get(); rubble && rubble->activeSelf()) rubble->SetActive(false);

@@ -32,6 +32,9 @@ public:
     void UpdateLight();
     void UnlockWithAnimation();
     void UnlockInstantly();
+    // Opens with the animation and records the special door between this room and the one behind it as
+    // open in the world progress (keys, bombs and revealed hidden doors open doors this way).
+    void UnlockWithAnimationAndSave();
     bool IsLocked() const { return DoorStatus != ::DoorStatus::Opened; }
 
 private:

@@ -10,6 +10,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
 #include "game/app/SoundController.h"
+#include "game/combat/PlayerController.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/LevelLoader.h"
 #include "game/persistence/WorldData.h"
@@ -27,7 +28,6 @@ constexpr size_t kMaxBatchedMeshVertices = 64;  // a cube has 24
 constexpr int kInstancedEnough = 8;             // copies of one mesh and material that draw well instanced
 
 enum Side { SideUp = 0, SideRight = 1, SideDown = 2, SideLeft = 3, SideCount = 4 };
-
 
 Direction SideDirection(int side) {
     static const Direction directions[SideCount] = {Direction::Up, Direction::Right, Direction::Down, Direction::Left};
@@ -371,8 +371,9 @@ void LevelBuilderGame::BuildEverythingElse(LevelData& level) {
         SidePlace place = SidePlaceOf(sizeType, side, hW, hD);
         if (!place.exists) {
             if (doors[side])
-                Debug::LogError("Level builder: " + RoomText() + " has a door on the " + std::string(DirectionName(SideDirection(side))) + " side, but a " +
-                                SizeTypeName(sizeType) + " room has no door place there; the door is skipped");
+                Debug::LogError("Level builder: " + RoomText() + " has a door on the " +
+                                std::string(DirectionName(SideDirection(side))) + " side, but a " + SizeTypeName(sizeType) +
+                                " room has no door place there; the door is skipped");
             continue;
         }
         const TemplateRef& prefab = !doors[side]                                ? _emplyDoorPlace
@@ -431,7 +432,8 @@ void LevelBuilderGame::BuildEverythingElse(LevelData& level) {
         if (!doors[side] || !sideObjects[side]) continue;
         DoorController* controller = doorControllerOf(side);
         if (!controller) {
-            Debug::LogError("Level builder: the door template of the " + std::string(std::string(DirectionName(SideDirection(side)))) + " side of " + RoomText() +
+            Debug::LogError("Level builder: the door template of the " +
+                            std::string(std::string(DirectionName(SideDirection(side)))) + " side of " + RoomText() +
                             " has no DoorController");
             continue;
         }
@@ -520,6 +522,8 @@ void LevelBuilderGame::PlacePlayer(LevelSizeType sizeType) {
     player->name = "Player";
 
     float yaw = VectorMath::SignedAngle(Vec3::back, spawn, Vec3::up);
-    // Stands for PlayerController.RotateBody(yaw) until the player controller exists.
-    if (Transform* body = player->transform()->Find("Body")) body->SetRotation(Rotation::Euler(0, yaw, 0));
+    if (auto* controller = player->GetComponent<PlayerController>())
+        controller->RotateBody(Rotation::Euler(0, yaw, 0));
+    else if (Transform* body = player->transform()->Find("Body"))
+        body->SetRotation(Rotation::Euler(0, yaw, 0));
 }

@@ -3,36 +3,109 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/app/MusicPlayer.h"
+#include "game/app/SoundController.h"
+#include "game/combat/DamageableObject.h"
+#include "game/combat/EnemyController.h"
+#include "game/combat/PlayerController.h"
+#include "game/items/ActivatableFloorController.h"
+#include "game/items/HiddenActivatableFloorController.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/WorldData.h"
 #include "game/rooms/DoorController.h"
 
 GEARKEEP_REGISTER_COMPONENT(RoomController);
 
+namespace {
+
+constexpr int kFinalRoom = 103;
+constexpr int kGeneratorRoom = 42;
+
+void PlayDoorSound() {
+    if (SoundController* sound = SoundController::GetInstance()) sound->DoorOpen();
+}
+
+}  // namespace
+
+std::vector<GameObject*> RoomController::FindEnemies() {
+    std::vector<GameObject*> enemies;
+    for (EnemyController* enemy : FindObjectsOfType<EnemyController>())
+        if (enemy->GetComponent<DamageableObject>()) enemies.push_back(enemy->gameObject());
+    return enemies;
+}
+
 void RoomController::SetupRoom(const LevelData& level) {
     int room = GameData::GetCurrentRoomNumber();
     WorldData& world = WorldData::GetWorld();
     bool activated = world.IsRoomActivated(room);
+    bool taken = world.IsCollectableActivated(room);
     _roomTheme = level.theme;
 
-    if (activated) {
-        // Opening the hatch, showing solved puzzles and clearing the enemies of a finished room come
-        // with the activatable floors, puzzles and enemies.
+    if (room == SupportRoom) {
+        bool chest1 = GameData::GetData(DataKey::SupportRoomChestActivated1) == 1;
+        bool chest2 = GameData::GetData(DataKey::SupportRoomChestActivated2) == 1;
+        bool open1 = chest1 || GameData::GetData(DataKey::SupportRoomFloorActivated1) == 1;
+        bool open2 = chest2 || GameData::GetData(DataKey::SupportRoomFloorActivated2) == 1;
+        for (HiddenActivatableFloorController* floor : FindObjectsOfType<HiddenActivatableFloorController>()) {
+            if (open1) floor->Activate(1);
+            if (open2) floor->Activate(2);
+        }
+        // The heart chests show themselves opened once chests are usable objects.
+    } else if (activated) {
+        bool floorOpened = ActivateFloor();
+        // Solved puzzles are shown once the puzzles exist; until then none is found.
+        bool puzzleSolved = false;
         UnlockDoors();
+        if (floorOpened || puzzleSolved || taken)
+            for (EnemyController* enemy : FindObjectsOfType<EnemyController>()) Destroy(enemy->gameObject());
+        if (room == kGeneratorRoom && !taken) EnableLightning(false);
+        // The final computer, the generator's looks and opened chests follow with those objects.
     } else {
         ObjectsLocked = level.hideActiveObjects;
         if (IsDarkRoom(room)) EnableLightning(false);
+        // Rooms 41 and 42 also switch their usable objects off once usable objects exist.
     }
 
-    // Every enemy template carries the tag on its root (its health component will be checked here as
-    // well); parts of an enemy tagged like it (a hidden turret's gun) are not enemies of their own.
-    _enemiesCount = 0;
-    for (GameObject* enemy : GameObject::FindGameObjectsWithTag("Enemy")) {
-        bool part = false;
-        for (Transform* up = enemy->transform()->parent(); up && !part; up = up->parent())
-            part = up->gameObject()->CompareTag("Enemy");
-        if (!part) ++_enemiesCount;
+    _enemiesCount = static_cast<int>(FindEnemies().size());
+
+    if (activated || !IsCurrentRoomIsBossRoom())
+        PlayThemeMusic();
+    else
+        PlayBossMusic();
+}
+
+void RoomController::EnemyDead() {
+    --_enemiesCount;
+    Debug::Log("Enemies left: " + std::to_string(_enemiesCount));
+    if (_enemiesCount > 0) return;
+    Debug::Log("activate room");
+    bool objectsLocked = ObjectsLocked;
+    if (objectsLocked) ActivateFloor();
+    bool unlocked = false;
+    for (auto& ref : Doors) {
+        DoorController* door = ref.get();
+        if (door && door->DoorStatus == DoorStatus::EnemiesLocked) {
+            door->UnlockWithAnimation();
+            unlocked = true;
+        }
     }
+    if (objectsLocked || unlocked) {
+        SaveRoom();
+        PlayDoorSound();
+    }
+}
+
+void RoomController::ActivateRoomAndSave() {
+    ActivateFloor();
+    UnlockDoors();
+    PlayDoorSound();
+    SaveRoom();
+}
+
+void RoomController::SaveRoom() {
+    WorldData& world = WorldData::GetWorld();
+    world.ActivateRoom(GameData::GetCurrentRoomNumber());
+    world.Save();
 }
 
 void RoomController::UnlockDoors() {
@@ -44,6 +117,14 @@ void RoomController::UnlockDoors() {
     }
 }
 
+bool RoomController::ActivateFloor() {
+    if (IsCurrentRoomIsBossRoom()) PlayThemeMusic();
+    auto* floor = FindObjectOfType<ActivatableFloorController>();
+    if (!floor) return false;
+    floor->Activate(0);
+    return true;
+}
+
 void RoomController::EnableLightning(bool enable) {
     RenderSettings::ambientIntensity = enable ? 1.0f : 0.1f;
     RenderSettings::reflectionBounces = enable ? 1 : 0;
@@ -51,7 +132,35 @@ void RoomController::EnableLightning(bool enable) {
     if (auto* camera = _mainCamera.get())
         camera->backgroundColor = enable ? Color(0.1803922f, 0.1803922f, 0.1803922f, 1) : Color(0, 0, 0, 1);
     if (auto* light = MainLightObject.get()) light->SetActive(enable);
-    // The player's own lamp is switched the other way once the player has one.
+    // The player carries a lamp for the dark.
+    if (GameObject* player = GameObject::Find("Player"))
+        if (auto* controller = player->GetComponent<PlayerController>()) controller->EnableLightning(!enable);
+}
+
+void RoomController::PlayThemeMusic() {
+    MusicPlayer* music = MusicPlayer::Instance();
+    if (!music) return;
+    switch (_roomTheme) {
+        case LevelTheme::None:
+            music->PlayBase();
+            break;
+        case LevelTheme::Hall:
+            music->PlayHall();
+            break;
+        case LevelTheme::Garden:
+            music->PlayGarden();
+            break;
+        case LevelTheme::FinalBossDungeon:
+            music->PlayFinalBossDungeon();
+            break;
+        default:
+            music->PlayStorehouse();
+            break;
+    }
+}
+
+void RoomController::PlayBossMusic() {
+    if (MusicPlayer* music = MusicPlayer::Instance()) music->PlayBoss();
 }
 
 bool RoomController::IsCurrentRoomIsBossRoom() {

@@ -1,6 +1,7 @@
-// The room's own logic: the doors and main light handed over by the level builder, the lighting of
-// rooms without power, the enemy count. Solving a room and its music come with the enemies, puzzles
-// and music player.
+// The room's own logic: the doors and main light handed over by the level builder, what the world
+// progress says about the room at setup (solved, prize taken, the support room's floors, the dark
+// rooms), the enemy count, solving the room (doors, hatch, door sound, the world record), the lighting
+// of rooms without power and the theme or boss music.
 #pragma once
 
 #include <vector>
@@ -23,12 +24,26 @@ public:
 
     // Called once by the level builder at the end of the build.
     void SetupRoom(const LevelData& level);
+    // Every enemy calls this when it dies; the last one solves an enemy-locked room.
+    void EnemyDead();
+    // A puzzle of the room is solved: hatch, locked doors, door sound, the world record.
+    void ActivateRoomAndSave();
+    void SaveRoom();
     // Every door locked by enemies or by the room opens with its animation; others stay as they are.
     void UnlockDoors();
+    // Opens one activatable floor with logic number 0 (a boss room switches to its theme music first);
+    // false when the room has none.
+    bool ActivateFloor();
     void EnableLightning(bool enable);
+    void PlayThemeMusic();
+    void PlayBossMusic();
     static bool IsCurrentRoomIsBossRoom();
     // Rooms that stay dark until solved.
     static bool IsDarkRoom(int roomNumber);
+    // The enemies that count: objects with an EnemyController and a health component.
+    static std::vector<GameObject*> FindEnemies();
+
+    static constexpr int SupportRoom = 10;
 
     int EnemiesCount() const { return _enemiesCount; }
     LevelTheme RoomTheme() const { return _roomTheme; }

@@ -109,6 +109,7 @@ TEST_F(RoomTest, SetupRoomLightsDarkRoomsOpensSolvedRoomsAndCountsEnemies) {
         EXPECT_EQ(room->Doors[0]->DoorStatus, c.upDoor);
         EXPECT_EQ(room->Doors[1]->DoorStatus, DoorStatus::LockedSilver) << "key locks stay";
         EXPECT_EQ(room->ObjectsLocked, !c.solved);
-        EXPECT_EQ(room->EnemiesCount(), 2);
+        // The melee enemy; the hidden turret waits switched off and is not counted.
+        EXPECT_EQ(room->EnemiesCount(), 1);
     }
 }

@@ -131,6 +131,7 @@ TEST_F(ObjectAnimationsTest, ActorsAnimateTheirModelInsideTheBody) {
         ASSERT_NE(body, nullptr);
         auto* animator = body->gameObject()->GetComponent<Animator>();
         ASSERT_NE(animator, nullptr);
+        Engine::Step(0);  // a patrol faces its first direction when it starts; the animations come after
         Quaternion facing = body->localRotation();
         for (const char* stateName : c.states) {
             EXPECT_TRUE(animator->HasState(0, stateName)) << stateName;

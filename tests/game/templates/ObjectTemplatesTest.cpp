@@ -6,6 +6,8 @@
 #include "TemplateFixture.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Light.h"
+#include "game/combat/DamageableObject.h"
+#include "game/items/DropAbility.h"
 
 namespace {
 
@@ -260,3 +262,21 @@ TEST_F(ObjectTemplatesTest, SpawnPointLetsTheSpawnRayThrough) {
 }
 
 }  // namespace
+
+// Boxes built once the storyline has started break under fire and throw loot; plain boxes are furniture.
+TEST_F(ObjectTemplatesTest, HealthBoxesBreakAndCarryADropTable) {
+    GameObject* box = Make(Item("BoxWithHealth"));
+    ASSERT_NE(box, nullptr);
+    auto* health = box->GetComponent<DamageableObject>();
+    ASSERT_NE(health, nullptr);
+    EXPECT_NE(box->GetComponent<DropAbility>(), nullptr);
+    Ref<GameObject> ref(box);
+    Engine::Step(1.0f / 60);  // health is set up when the box starts
+    health->SetDamage(1);
+    Engine::Step(1.0f / 60);
+    EXPECT_TRUE(ref) << "two hits break a health box";
+    health->SetDamage(1);
+    Engine::RunFrames(3);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(Make(Item("Box"))->GetComponent<DamageableObject>(), nullptr);
+}

@@ -1,6 +1,7 @@
 #include "TemplateFixture.h"
 
 #include "engine/animation/Animation.h"
+#include "engine/audio/Audio.h"
 #include "engine/render/Render.h"
 #include "engine/scene/SceneData.h"
 #include "game/persistence/LevelObjects.h"
@@ -8,6 +9,13 @@
 void InstallTemplateLoaders() {
     RenderSystem::Install();
     InstallAnimation();
+    // Templates with a sound of their own (the floor button's click) need the clip loader; no device, so
+    // a machine without sound logs nothing that reads as a complaint about a template.
+    if (!Audio::deviceOpen()) {
+        AudioSettings silent;
+        silent.silent = true;
+        Audio::Open(silent);
+    }
     SceneData::Install();
 }
 

@@ -2,6 +2,8 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Template.h"
 
+#include <functional>
+
 namespace {
 const char* const kButtons[] = {"Main/MeleeButton", "Main/JumpButton", "Main/MapButton", "Main/TeleportButton"};
 }
@@ -55,20 +57,22 @@ TEST_F(HudTest, StartUpRestoresButtonsIconsAndHintsFromInventoryAndFlags) {
 
 TEST_F(HudTest, IconSettersPopInOnlyWithAnimationAndHideWithout) {
     MakeHud();
+    // Lambdas, not member-function pointers: g++ 12's UBSan misreads a call through one as a bad object.
+    using Setter = std::function<void(InterfaceController*, bool, bool)>;
     struct Case {
-        void (InterfaceController::*set)(bool, bool);
+        Setter set;
         const char* path;
-    } cases[] = {{&InterfaceController::SetKeyIconActive, "Main/KeyIcon"},
-                 {&InterfaceController::SetGoldKeyIconActive, "Main/GoldKeyIcon"},
-                 {&InterfaceController::SetMedicalKitIconActive, "Main/MedicalKitIcon"}};
+    } cases[] = {{[](InterfaceController* c, bool a, bool b) { c->SetKeyIconActive(a, b); }, "Main/KeyIcon"},
+                 {[](InterfaceController* c, bool a, bool b) { c->SetGoldKeyIconActive(a, b); }, "Main/GoldKeyIcon"},
+                 {[](InterfaceController* c, bool a, bool b) { c->SetMedicalKitIconActive(a, b); }, "Main/MedicalKitIcon"}};
     for (auto& c : cases) {
-        (ui->*c.set)(true, false);
+        c.set(ui, true, false);
         h->StepFrame();
         EXPECT_TRUE(Active(c.path));
         EXPECT_EQ(StateOf(c.path), "Idle") << c.path;
-        (ui->*c.set)(false, false);
+        c.set(ui, false, false);
         EXPECT_FALSE(Active(c.path));
-        (ui->*c.set)(true, true);
+        c.set(ui, true, true);
         h->StepFrame();
         EXPECT_EQ(StateOf(c.path), "ScaleIn") << c.path;
         h->StepSeconds(0.6f);
@@ -78,19 +82,21 @@ TEST_F(HudTest, IconSettersPopInOnlyWithAnimationAndHideWithout) {
 
 TEST_F(HudTest, ButtonSettersSetTheClickMeFlagButNeverClearIt) {
     MakeHud();
-    void (InterfaceController::*setters[])(bool, bool) = {
-        &InterfaceController::SetMeleeButtonActive, &InterfaceController::SetJumpButtonActive,
-        &InterfaceController::SetMapButtonActive, &InterfaceController::SetTeleportButtonActive};
+    const std::function<void(InterfaceController*, bool, bool)> setters[] = {
+        [](InterfaceController* c, bool a, bool b) { c->SetMeleeButtonActive(a, b); },
+        [](InterfaceController* c, bool a, bool b) { c->SetJumpButtonActive(a, b); },
+        [](InterfaceController* c, bool a, bool b) { c->SetMapButtonActive(a, b); },
+        [](InterfaceController* c, bool a, bool b) { c->SetTeleportButtonActive(a, b); }};
     for (int i = 0; i < 4; ++i) {
         GameObject* button = Obj(kButtons[i]);
-        (ui->*setters[i])(true, false);
+        setters[i](ui, true, false);
         EXPECT_TRUE(button->activeInHierarchy()) << kButtons[i];
         EXPECT_FALSE(ui->IsClickMeOn(button));
-        (ui->*setters[i])(true, true);
+        setters[i](ui, true, true);
         EXPECT_TRUE(ui->IsClickMeOn(button));
-        (ui->*setters[i])(true, false);
+        setters[i](ui, true, false);
         EXPECT_TRUE(ui->IsClickMeOn(button)) << "a setter without animation leaves the pulse on";
-        (ui->*setters[i])(false, false);
+        setters[i](ui, false, false);
         EXPECT_FALSE(button->activeInHierarchy());
     }
 }

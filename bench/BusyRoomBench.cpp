@@ -1,0 +1,232 @@
+// A busy room, headless: the storehouse level of bench/busy-room.json built through the game scene, the
+// player circling slowly, ten enemies walking at it at 2 units/s and each firing a shot at it every
+// second, and fifty drops thrown with random impulses at the start. 600 frames at 60 fps (the physics
+// step is 0.02 s); each frame's cost is game logic plus physics (there is no display to draw on).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "engine/animation/Animation.h"
+#include "engine/core/Core.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/SceneData.h"
+#include "engine/scene/Template.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/ui/UI.h"
+#include "game/combat/BulletController.h"
+#include "game/combat/EnemyController.h"
+#include "game/persistence/GameData.h"
+#include "game/rooms/LevelBuilderGame.h"
+#include "tests/game/rooms/RoomDataRoot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRoom = 30;           // an ordinary room with no behaviour of its own
+constexpr Vector2Int kPlace{5, 5};  // its place on the world grid
+constexpr int kFrames = 600;
+constexpr int kEnemies = 10;
+constexpr int kDrops = 50;
+constexpr float kCircleRadius = 1.5f;  // units
+constexpr float kCircleSpeed = 0.5f;   // rad/s: a slow walk round the middle of the room
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct BusyRoom {
+    fs::path scratch;
+    std::shared_ptr<Template> enemy;
+
+    BusyRoom() {
+        Debug::SetEcho(getenv("ECHO") != nullptr);
+        fs::path realRoot = Resources::DataRoot();
+        scratch = fs::temp_directory_path() / ("gearkeep-busy-room-" + std::to_string(std::random_device()()));
+        fs::path root = room_fixture::MakeDataRoot(realRoot, scratch, false);
+        fs::copy_file(realRoot / "bench" / "busy-room.json", root / "Resources" / "Levels" / (std::to_string(kRoom) + ".json"));
+        Resources::SetDataRoot(root);
+        SettingsStore::Open(scratch / "store");
+        SceneData::Install();
+        RenderSystem::Install();
+        InstallAnimation();
+        InstallUI();  // the HUD of the game scene
+
+        // The walking enemy of the game with its attack made a plain aimed shot every second.
+        nlohmann::json walker =
+            nlohmann::json::parse(ReadFile(realRoot / "assets/templates/actors/EnemyMelee.json"), nullptr, false);
+        for (auto& component : walker["components"]) {
+            if (component["type"] == "AttackAbility") {
+                component["_cooldown"] = 1;
+                component["_delay"] = 0;
+                component["_duration"] = 0;
+                component["_range"] = 12;
+                component["_canMoveWhileAttacking"] = true;
+                component["_attackType"] = 6;
+                component["_bulletPrefab"] = "templates/projectiles/EnemyBullet";
+            }
+            if (component["type"] == "MoveController") component["_speed"] = 2;
+        }
+        enemy = Template::Parse(walker.dump(), "bench/BusyRoomEnemy.json", "EnemyMelee");
+    }
+    ~BusyRoom() {
+        std::error_code ec;
+        fs::remove_all(scratch, ec);
+    }
+};
+
+// Brackets the physics world's part of each fixed step (it runs at order -100): the step itself and the
+// trigger and contact callbacks it delivers.
+class PhysicsStopwatch {
+public:
+    struct Edge : EngineSystem {
+        PhysicsStopwatch* owner = nullptr;
+        int order = 0;
+        int Order() const override { return order; }
+        void OnFixedStep() override { owner->Mark(order < -100); }
+    };
+    PhysicsStopwatch() {
+        _begin.owner = _end.owner = this;
+        _begin.order = -101;
+        _end.order = -99;
+        Engine::AddSystem(&_begin);
+        Engine::AddSystem(&_end);
+    }
+    ~PhysicsStopwatch() {
+        Engine::RemoveSystem(&_begin);
+        Engine::RemoveSystem(&_end);
+    }
+    // Milliseconds spent in physics since the last call.
+    double Take() { return std::exchange(_spent, 0.0); }
+
+private:
+    void Mark(bool begin) {
+        auto now = std::chrono::steady_clock::now();
+        if (begin)
+            _started = now;
+        else
+            _spent += std::chrono::duration<double, std::milli>(now - _started).count();
+    }
+    Edge _begin, _end;
+    std::chrono::steady_clock::time_point _started;
+    double _spent = 0;
+};
+
+double Mean(const std::vector<double>& v) {
+    double total = 0;
+    for (double x : v) total += x;
+    return v.empty() ? 0 : total / static_cast<double>(v.size());
+}
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+BusyRoom& Room() {
+    static BusyRoom room;
+    return room;
+}
+
+bool BuildScene() {
+    SettingsStore::SetInt("room-x", kPlace.x);
+    SettingsStore::SetInt("room-y", kPlace.y);
+    SettingsStore::SetInt("room-transition-x", 0);
+    SettingsStore::SetInt("room-transition-y", 0);
+    GameData::ClearStaticState();
+    SceneManager::LoadSceneImmediate("GameScene");
+    for (int frame = 0; frame < 10; ++frame) {
+        Engine::Step(1.0f / 60);
+        auto* builder = FindObjectOfType<LevelBuilderGame>();
+        if (builder && builder->SecondPassDone()) return true;
+    }
+    return false;
+}
+
+void Populate(const Template& enemy, GameObject* player) {
+    // Along the two long walls, clear of the door places.
+    for (int i = 0; i < kEnemies; ++i) {
+        float x = -4 + 2 * static_cast<float>(i % 5);
+        float z = i < 5 ? 2.5f : -2.5f;
+        Instantiate(&enemy, {x, 0.05f, z}, Rotation::Identity());
+    }
+    Vector3 from = player->transform()->position() + Vector3{0, 1, 0};
+    for (int i = 0; i < kDrops; ++i) {
+        GameObject* drop = GameObject::Create("Drop");
+        drop->tag = "Drop";
+        drop->layer = 14;
+        drop->transform()->SetPosition(from + Vector3{Random::Range(-0.3f, 0.3f), 0, Random::Range(-0.3f, 0.3f)});
+        drop->AddComponent<SphereCollider>()->SetRadius(0.12f);
+        auto* body = drop->AddComponent<Rigidbody>();
+        body->SetMass(0.2f);
+        body->AddForce({Random::Range(-0.6f, 0.6f), Random::Range(0.4f, 1.0f), Random::Range(-0.6f, 0.6f)}, ForceMode::Impulse);
+    }
+}
+
+void BM_BusyRoom(benchmark::State& state) {
+    BusyRoom& room = Room();
+    std::vector<double> frames, physics;
+    int builtRooms = 0, enemiesLeft = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Random::InitState(1234);
+        if (BuildScene()) ++builtRooms;
+        GameObject* player = GameObject::FindWithTag("Player");
+        if (!player) {
+            state.SkipWithError("the game scene has no player");
+            return;
+        }
+        auto* body = player->GetComponent<Rigidbody>();
+        Populate(*room.enemy, player);
+        PhysicsStopwatch stopwatch;
+        state.ResumeTiming();
+        double angle = 0;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            angle += kCircleSpeed / 60.0;
+            Vector3 p = body ? body->position() : player->transform()->position();
+            Vector3 next{kCircleRadius * static_cast<float>(std::sin(angle)), p.y,
+                         kCircleRadius * static_cast<float>(std::cos(angle)) - kCircleRadius};
+            if (body)
+                body->MovePosition(next);
+            else
+                player->transform()->SetPosition(next);
+            auto start = std::chrono::steady_clock::now();
+            Engine::Step(1.0f / 60);
+            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            physics.push_back(stopwatch.Take());
+        }
+        state.PauseTiming();
+        enemiesLeft += static_cast<int>(FindObjectsOfType<EnemyController>().size());
+        state.ResumeTiming();
+    }
+    std::vector<double> logic(frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) logic[i] = frames[i] - physics[i];
+    std::vector<double> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    int rounds = static_cast<int>(state.iterations());
+    state.counters["mean_ms"] = Mean(frames);
+    state.counters["median_ms"] = Median(frames);
+    state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100];
+    state.counters["physics_mean_ms"] = Mean(physics);
+    state.counters["logic_mean_ms"] = Mean(logic);
+    state.counters["logic_median_ms"] = Median(logic);
+    state.counters["built"] = builtRooms;
+    state.counters["enemies_at_end"] = static_cast<double>(enemiesLeft) / rounds;
+}
+BENCHMARK(BM_BusyRoom)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
