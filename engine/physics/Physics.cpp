@@ -252,6 +252,9 @@ public:
         _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
         _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
         _world->setGravity(B(GravityValue()));
+        // Warm-started contacts converge in a few passes for our scenes (loose bodies on a floor, few
+        // stacks); the default ten were most of a busy room's step.
+        _world->getSolverInfo().m_numIterations = 6;
         // Static objects and triggers only change when we move them (and then we update them ourselves).
         _world->setForceUpdateAllAabbs(false);
     }
