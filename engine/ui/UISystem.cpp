@@ -1,6 +1,8 @@
 // The UI engine system: canvas list, draw-order traversal, drawing, name lookup and registration.
 #include "engine/ui/UISystem.h"
 
+#include <SDL.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Log.h"
@@ -159,6 +161,12 @@ void UISystem::OnReset() {
 
 void UISystem::OnRender() {
     if (_canvases.empty()) return;
+    // Without a GL context nothing can be drawn: only the layouts are brought up to date (grids place
+    // their cells while the canvases are walked), the vertex batches are not built.
+    if (!SDL_GL_GetCurrentContext()) {
+        ForEachInDrawOrder([](GameObject&, const UIFrame&) {});
+        return;
+    }
     bool drawn = false;
     // World canvases go through the camera that drew the picture, so they sit where the scene is.
     if (Camera* camera = Camera::main(); camera && Display::IsOpen()) {
