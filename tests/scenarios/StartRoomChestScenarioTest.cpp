@@ -40,7 +40,7 @@ TEST_F(StartRoomChestScenario, TheSwordFromTheChestOpensTheWayOutOfRoom88) {
     auto* chest = FindObjectOfType<ChestUsableObjectController>();
     auto* player = FindObjectOfType<PlayerController>();
     auto* hud = FindObjectOfType<InterfaceController>();
-    auto* detector = player ? player->GetComponent<UsableObjectsDetector>() : nullptr;
+    auto* detector = player ? player->gameObject()->GetComponentInChildren<UsableObjectsDetector>() : nullptr;
     ASSERT_TRUE(chest && player && hud && detector);
     ASSERT_EQ(chest->Type, LevelObjectType::ChestSword);
     EXPECT_FALSE(hud->IsShown(InterfaceController::Control::Melee));
@@ -66,14 +66,14 @@ TEST_F(StartRoomChestScenario, TheSwordFromTheChestOpensTheWayOutOfRoom88) {
     ASSERT_NE(messages, nullptr);
     EXPECT_TRUE(messages->IsMediumMessageShown()) << "the new sword is announced";
     h.StepSeconds(1.5f);
-    if (const char* shots = std::getenv("GEARKEEP_SHOTS")) {
-        std::filesystem::create_directories(shots);
-        EXPECT_TRUE(h.app().Screenshot((std::filesystem::path(shots) / "room88-chest-open.png").string()));
-    }
 
     ASSERT_TRUE(h.TapObject("CloseButton"));
     h.StepFrames(2);
     EXPECT_FALSE(messages->IsMediumMessageShown());
+    if (const char* shots = std::getenv("GEARKEEP_SHOTS")) {
+        std::filesystem::create_directories(shots);
+        EXPECT_TRUE(h.app().Screenshot((std::filesystem::path(shots) / "room88-chest-open.png").string()));
+    }
 
     // Now armed, the player swings at the button and the doors open.
     auto* button = FindObjectOfType<BigLevelButtonController>();
@@ -95,7 +95,7 @@ TEST_F(StartRoomChestScenario, TheSwordFromTheChestOpensTheWayOutOfRoom88) {
     ASSERT_EQ(GameData::GetCurrentRoomNumber(), 88);
     EXPECT_EQ(GameData::GetPlayer().SwordType, 1);
     EXPECT_EQ(FindObjectOfType<ChestUsableObjectController>(), nullptr) << "the opened chest is closed again";
-    EXPECT_EQ(FindObjectOfType<PlayerController>()->GetComponent<UsableObjectsDetector>()->currentUsableObject(), nullptr);
+    EXPECT_EQ(FindObjectOfType<UsableObjectsDetector>()->currentUsableObject(), nullptr);
     h.StepFrames(2);
     EXPECT_FALSE(FindObjectOfType<InterfaceController>()->IsShown(InterfaceController::Control::Use));
 }
