@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/animation/Animation.h"
+#include "engine/app/EngineModules.h"
 #include "engine/core/Core.h"
 #include "engine/render/Render.h"
 #include "engine/scene/SceneData.h"
@@ -39,9 +40,8 @@ struct RoomBench {
         scratch = fs::temp_directory_path() / ("gearkeep-room-bench-" + std::to_string(std::random_device()()));
         Resources::SetDataRoot(room_fixture::MakeDataRoot(realRoot, scratch, true));
         SettingsStore::Open(scratch / "store");
-        SceneData::Install();
-        RenderSystem::Install();
-        InstallAnimation();
+        // What the application brings up: the game scene's HUD needs the UI loaders too.
+        InstallEngineModules();
         for (const auto& entry : fs::directory_iterator(realRoot / "Resources" / "Levels")) {
             int number = std::stoi(entry.path().stem().string());
             Vector2Int place = number > 100 ? Vector2Int(number == 104 ? 9 : 0, number == 104 ? 8 : number - 93)

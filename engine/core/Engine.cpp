@@ -431,10 +431,24 @@ void SceneRuntime::MoveSubtreeToScene(GameObject* root, Scene* target) {
 
 void SceneRuntime::DestroyNow(std::vector<GameObject*> roots) {
     std::vector<GameObject*> all;
+    // A scene unload hands over hundreds of roots. Each subtree is collected once: a root named twice, or
+    // lying inside another root's subtree, comes with that subtree (no search of everything collected).
+    std::vector<GameObject*> sorted;
+    sorted.reserve(roots.size());
+    for (GameObject* root : roots)
+        if (root->IsAlive()) sorted.push_back(root);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::vector<char> taken(sorted.size(), 0);
+    auto isRoot = [&](GameObject* go) { return std::binary_search(sorted.begin(), sorted.end(), go); };
     for (GameObject* root : roots) {
         if (!root->IsAlive()) continue;
-        if (std::find(all.begin(), all.end(), root) != all.end()) continue;
-        CollectSubtree(root, all);
+        char& done = taken[size_t(std::lower_bound(sorted.begin(), sorted.end(), root) - sorted.begin())];
+        if (done) continue;
+        done = 1;
+        bool insideAnother = false;
+        for (Transform* up = root->_transform->_parent; up && !insideAnother; up = up->_parent) insideAnother = isRoot(up->gameObject());
+        if (!insideAnother) CollectSubtree(root, all);
     }
     if (all.empty()) return;
     for (GameObject* go : all) MarkDestroyPending(go);

@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -236,6 +237,7 @@ public:
         _events.clear();
         _colliders.clear();
         _bodies.clear();
+        _bodyHolders.clear();
         _graveyard.clear();
         _reuseValid = false;
         _sceneDirty = true;
@@ -250,6 +252,9 @@ public:
         _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
         _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
         _world->setGravity(B(GravityValue()));
+        // Warm-started contacts converge in a few passes for our scenes (loose bodies on a floor, few
+        // stacks); the default ten were most of a busy room's step.
+        _world->getSolverInfo().m_numIterations = 6;
         // Static objects and triggers only change when we move them (and then we update them ourselves).
         _world->setForceUpdateAllAabbs(false);
     }
@@ -294,6 +299,7 @@ public:
         rec->id = _nextId++;
         r._record = rec.get();
         _bodies.emplace(rec->id, std::move(rec));
+        ++_bodyHolders[r.gameObject()];
         ++_epoch;
         _sceneDirty = true;
     }
@@ -317,6 +323,7 @@ public:
             }
         r._record = nullptr;
         _bodies.erase(rec->id);
+        if (auto it = _bodyHolders.find(r.gameObject()); it != _bodyHolders.end() && --it->second == 0) _bodyHolders.erase(it);
         ++_epoch;
         _sceneDirty = true;
         FlushIfIdle();
@@ -327,9 +334,15 @@ public:
 
     // The registered body this collider belongs to: the nearest on its object or a parent.
     static BodyRec* FindOwner(const Collider& c) {
-        for (Transform* t = c.transform(); t; t = t->parent())
+        // Only objects holding a registered body can own one: the others' components need no look (a
+        // room's hundreds of static colliders would otherwise cast every component up their chains).
+        PhysicsWorld* world = s_existing;
+        if (!world || world->_bodyHolders.empty()) return nullptr;
+        for (Transform* t = c.transform(); t; t = t->parent()) {
+            if (!world->_bodyHolders.count(t->gameObject())) continue;
             for (auto& component : t->gameObject()->components())
                 if (auto* rb = dynamic_cast<Rigidbody*>(component.get()); rb && rb->_record) return BodyOf(rb);
+        }
         return nullptr;
     }
 
@@ -1214,6 +1227,7 @@ private:
 
     std::map<uint64_t, std::unique_ptr<ColliderRec>> _colliders;
     std::map<uint64_t, std::unique_ptr<BodyRec>> _bodies;
+    std::unordered_map<const GameObject*, int> _bodyHolders;  // objects with registered bodies, and how many
     std::vector<std::unique_ptr<btCollisionShape>> _graveyard;
     uint64_t _nextId = 1;
     uint64_t _epoch = 1;

@@ -29,13 +29,35 @@ std::shared_ptr<Material>& FallbackMaterial() {
     return m;
 }
 
+// Enabled components in the order they were enabled. A room unload disables hundreds of renderers at
+// once, so removal only leaves a hole (found through the index) and the list closes up when it is next read.
 template <class T>
-struct Registry {
-    std::vector<T*> items;
+class Registry {
+public:
     void Add(T* t) {
-        if (std::find(items.begin(), items.end(), t) == items.end()) items.push_back(t);
+        if (!_index.emplace(t, _slots.size()).second) return;
+        _slots.push_back(t);
     }
-    void Remove(T* t) { items.erase(std::remove(items.begin(), items.end(), t), items.end()); }
+    void Remove(T* t) {
+        auto it = _index.find(t);
+        if (it == _index.end()) return;
+        _slots[it->second] = nullptr;
+        _index.erase(it);
+        ++_holes;
+    }
+    const std::vector<T*>& items() {
+        if (_holes) {
+            _slots.erase(std::remove(_slots.begin(), _slots.end(), nullptr), _slots.end());
+            for (size_t i = 0; i < _slots.size(); ++i) _index[_slots[i]] = i;
+            _holes = 0;
+        }
+        return _slots;
+    }
+
+private:
+    std::vector<T*> _slots;
+    std::unordered_map<T*, size_t> _index;
+    size_t _holes = 0;
 };
 Registry<MeshRenderer>& Renderers() {
     static Registry<MeshRenderer> r;
@@ -132,7 +154,7 @@ void Camera::OnDisable() { Cameras().Remove(this); }
 
 Camera* Camera::main() {
     Camera* best = nullptr;
-    for (Camera* c : Cameras().items)
+    for (Camera* c : Cameras().items())
         if (!c->IsDestroyPending() && !c->gameObject()->IsDestroyPending() && (!best || c->_serial < best->_serial)) best = c;
     return best;
 }
@@ -748,7 +770,7 @@ void GatherLights(const Vector3& cameraPosition) {
     out.ambient[0] = ambient.r * ai, out.ambient[1] = ambient.g * ai, out.ambient[2] = ambient.b * ai;
 
     std::vector<Light*> directional, point;
-    for (Light* l : Lights().items) {
+    for (Light* l : Lights().items()) {
         if (l->IsDestroyPending() || l->intensity <= 0) continue;
         (l->type == LightType::Point ? point : directional).push_back(l);
     }
@@ -906,7 +928,7 @@ void RenderSystem::RenderFrame() {
     std::vector<Group> groups;
     std::unordered_map<DrawKey, size_t, DrawKeyHash> groupIndex;
     scratch.transparent.clear();
-    for (MeshRenderer* r : Renderers().items) {
+    for (MeshRenderer* r : Renderers().items()) {
         if (r->_staticBatch || r->IsDestroyPending()) continue;
         Mesh* mesh = r->mesh.get();
         if (!mesh || mesh->subMeshCount() == 0) continue;
@@ -979,7 +1001,7 @@ void RenderSystem::RenderFrame() {
     auto& lineVertices = scratch.lineVertices;
     std::vector<uint32_t> lineIndices;
     glDisable(GL_CULL_FACE);
-    for (LineRenderer* line : Lines().items) {
+    for (LineRenderer* line : Lines().items()) {
         if (line->IsDestroyPending() || line->positions.size() < 2) continue;
         lineVertices.clear();
         lineIndices.clear();

@@ -15,7 +15,10 @@ struct Entry {
 
 // Function-local statics: registrars run during static initialisation, in any order of files.
 struct Table {
-    std::map<std::string, Entry, std::less<>> byName;
+    std::map<std::string, Entry, std::less<>> byName;  // sorted, for Names()
+    // Every object built from data creates its components by name: a hashed index into byName (whose
+    // nodes never move) spares a string comparison per tree level.
+    std::unordered_map<std::string_view, const Entry*> index;
     std::unordered_map<std::type_index, std::string> nameOfType;
 };
 Table& T() {
@@ -40,7 +43,8 @@ bool ComponentRegistry::Register(std::string name, std::type_index type, Factory
         return false;
     }
     t.nameOfType.emplace(type, name);
-    t.byName.emplace(name, Entry{name, type, std::move(factory)});
+    auto it = t.byName.emplace(name, Entry{name, type, std::move(factory)}).first;
+    t.index.emplace(std::string_view(it->first), &it->second);
     return true;
 }
 
@@ -56,12 +60,12 @@ bool ComponentRegistry::Register(std::string name, Factory factory) {
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {
     auto& t = T();
-    auto it = t.byName.find(name);
-    if (it == t.byName.end()) return nullptr;
-    return it->second.factory();
+    auto it = t.index.find(name);
+    if (it == t.index.end()) return nullptr;
+    return it->second->factory();
 }
 
-bool ComponentRegistry::Has(std::string_view name) { return T().byName.find(name) != T().byName.end(); }
+bool ComponentRegistry::Has(std::string_view name) { return T().index.count(name) != 0; }
 
 const char* ComponentRegistry::NameOf(std::type_index type) {
     auto& t = T();

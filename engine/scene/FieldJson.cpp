@@ -197,6 +197,9 @@ std::string Pretty(const Json& j) {
 
 JsonFieldReader::JsonFieldReader(const Json& object, RefResolver& resolver, bool checking, std::string basePath, std::string ownerName)
     : _resolver(resolver), _checking(checking), _owner(std::move(ownerName)) {
+    // One reader per component of every object built: a list or record field must not regrow the stack
+    // (moving its frames) each time.
+    _stack.reserve(4);
     _stack.push_back(Frame{&object, std::move(basePath), 0, {}});
 }
 

@@ -158,13 +158,25 @@ void EventSystem::SetDragThreshold(float pixels) { St().dragThreshold = std::max
 
 GameObject* EventSystem::RaycastTopmost(Vector2 screen) {
     GameObject* top = nullptr;
-    UISystem::Get().ForEachInDrawOrder([&](GameObject& go, const UIFrame& frame) {
-        for (Graphic* g : go.GetComponents<Graphic>())
-            if (g->enabled() && g->raycastTarget && g->Raycast(screen, frame)) {
-                top = &go;
-                break;
-            }
-    });
+    auto test = [&top](Vector2 point) {
+        return [&top, point](GameObject& go, const UIFrame& frame) {
+            for (Graphic* g : go.GetComponents<Graphic>())
+                if (g->enabled() && g->raycastTarget && g->Raycast(point, frame)) {
+                    top = &go;
+                    break;
+                }
+        };
+    };
+    // World canvases lie under every overlay: test them first (farthest first) so an overlay hit wins.
+    UISystem& ui = UISystem::Get();
+    if (Camera* main = Camera::main()) {
+        for (Canvas* canvas : ui.WorldCanvases(main->transform()->position())) {
+            Camera* camera = canvas->eventCamera();
+            if (!camera) continue;
+            if (std::optional<Vector2> point = canvas->ScreenToPlane(screen, *camera)) ui.ForEachInCanvas(*canvas, test(*point));
+        }
+    }
+    ui.ForEachInDrawOrder(test(screen));
     return top;
 }
 

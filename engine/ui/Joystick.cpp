@@ -49,7 +49,7 @@ void Joystick::OnDrag(const PointerEventData& eventData) {
     UIFrame frame = base->Frame();
     Vector2 radius = frame.rect.size() * 0.5f;
     if (radius.x <= 0 || radius.y <= 0) return;
-    Vector2 local = frame.ToLocal(eventData.position);
+    Vector2 local = frame.ToLocal(base->ToFramePoint(eventData.position));
     if (!std::isfinite(local.x) || !std::isfinite(local.y)) return;
     Vector2 raw = (local - frame.rect.center()) / radius;
     if (axisOptions == AxisOptions::Horizontal) raw.y = 0;

@@ -85,11 +85,16 @@ UIFrame RectTransform::FrameIn(const UIFrame& parent) const {
 
 Vector2 RectTransform::ScreenPointToAnchoredPosition(Vector2 screen) const {
     UIFrame parent = ParentFrameOf(transform()->parent());
-    Vector2 local = parent.ToLocal(screen);
+    Vector2 local = parent.ToLocal(ToFramePoint(screen));
     Vector2 pMin = parent.rect.min(), pSize = parent.rect.size();
     Vector2 aMin = pMin + anchorMin * pSize;
     Vector2 aMax = pMin + anchorMax * pSize;
     return local - (aMin + (aMax - aMin) * pivot);
+}
+
+Vector2 RectTransform::ToFramePoint(Vector2 screen) const {
+    Canvas* root = canvas();
+    return root ? root->ScreenToCanvasPoint(screen) : screen;
 }
 
 Canvas* RectTransform::canvas() const {
@@ -103,6 +108,8 @@ Canvas* RectTransform::canvas() const {
 
 void Canvas::VisitFields(FieldVisitor& v) {
     v.Field("sortingOrder", sortingOrder);
+    v.Field("renderMode", renderMode);    // 0 screen overlay, 1 world space
+    v.Field("worldCamera", worldCamera);
     v.Field("scaleMode", scaleMode);
     v.Field("referenceResolution", referenceResolution);  // canvas units of the layout, default 1920 × 1080
     v.Field("matchWidthOrHeight", matchWidthOrHeight);    // 0 width … 1 height, default 0.5
@@ -128,6 +135,17 @@ float Canvas::scaleFactor() const {
 }
 
 UIFrame Canvas::RootFrame() const {
+    if (isWorldSpace()) {
+        // Its own units: the rect's size and pivot are all that place it on its plane.
+        Vector2 size{100, 100}, pivot{0.5f, 0.5f};
+        if (auto* rt = GetComponent<RectTransform>()) {
+            size = glm::max(rt->sizeDelta, Vector2(0, 0));
+            pivot = rt->pivot;
+        }
+        UIFrame frame;
+        frame.rect = UIRect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+        return frame;
+    }
     Vector2 screen = Input::screenSize();
     float k = scaleFactor();
     Vector2 size = screen / k;
@@ -135,6 +153,39 @@ UIFrame Canvas::RootFrame() const {
     frame.toScreen = UIMatrix(Vector3(k, 0, 0), Vector3(0, k, 0), Vector3(screen * 0.5f, 1));
     frame.rect = UIRect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
     return frame;
+}
+
+Matrix4x4 Canvas::planeToWorldMatrix() const { return transform()->localToWorldMatrix(); }
+
+std::optional<Vector2> Canvas::ScreenToPlane(Vector2 screen, const Camera& camera) const {
+    Vector2 size = Input::screenSize();
+    if (size.x <= 0 || size.y <= 0) return std::nullopt;
+    Matrix4x4 viewProjection = camera.projectionMatrix(size.x / size.y) * camera.worldToCameraMatrix();
+    Matrix4x4 toPlane = glm::inverse(viewProjection * planeToWorldMatrix());
+    if (!std::isfinite(toPlane[0][0])) return std::nullopt;
+    // The pointer's ray from the near to the far plane, in plane space (where the canvas is z = 0).
+    Vector2 ndc = screen / size * 2.0f - 1.0f;
+    Vector4 nearPoint = toPlane * Vector4(ndc, -1, 1), farPoint = toPlane * Vector4(ndc, 1, 1);
+    if (std::fabs(nearPoint.w) < 1e-12f || std::fabs(farPoint.w) < 1e-12f) return std::nullopt;
+    Vector3 a = Vector3(nearPoint) / nearPoint.w, b = Vector3(farPoint) / farPoint.w;
+    float dz = b.z - a.z;
+    if (std::fabs(dz) < 1e-9f) return std::nullopt;
+    float t = -a.z / dz;
+    if (t < 0 || t > 1 || !std::isfinite(t)) return std::nullopt;  // behind the camera or past the far plane
+    Vector3 hit = a + (b - a) * t;
+    return Vector2(hit.x, hit.y);
+}
+
+Camera* Canvas::eventCamera() const {
+    if (Camera* c = worldCamera.get(); c && c->isActiveAndEnabled()) return c;
+    return Camera::main();
+}
+
+Vector2 Canvas::ScreenToCanvasPoint(Vector2 screen) const {
+    if (!isWorldSpace()) return screen;
+    Camera* camera = eventCamera();
+    std::optional<Vector2> point = camera ? ScreenToPlane(screen, *camera) : std::nullopt;
+    return point ? *point : Vector2(NAN, NAN);
 }
 
 bool Canvas::isRootCanvas() const {

@@ -13,6 +13,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/UIEvent.h"
 
 #include <cstdint>
@@ -163,8 +164,12 @@ public:
     // Frame of this rect given its parent's frame (the draw pass walks the tree with it).
     UIFrame FrameIn(const UIFrame& parent) const;
     UIRect GetScreenRect() const { return Frame().ScreenBounds(); }
-    Vector2 ScreenToLocal(Vector2 screen) const { return Frame().ToLocal(screen); }
-    bool ContainsScreenPoint(Vector2 screen) const { return Frame().ContainsScreenPoint(screen); }
+    // Screen point → this rect's local space (NaN when it does not meet a world canvas).
+    Vector2 ScreenToLocal(Vector2 screen) const { return Frame().ToLocal(ToFramePoint(screen)); }
+    bool ContainsScreenPoint(Vector2 screen) const { return Frame().ContainsScreenPoint(ToFramePoint(screen)); }
+    // A screen point in the units frames under this rect's root canvas use: itself for overlays, the
+    // canvas-plane point under it for world canvases.
+    Vector2 ToFramePoint(Vector2 screen) const;
     // The anchored position that puts this rect's pivot under the screen point.
     Vector2 ScreenPointToAnchoredPosition(Vector2 screen) const;
     // The root canvas above (or on) this object.
@@ -176,8 +181,20 @@ public:
 
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
-// A screen-space overlay. Canvases draw in sortingOrder (higher on top; ties in the order they were
-// enabled), children after their parent and in sibling order, so the last drawn is the topmost.
+// Overlay: over the whole picture, scaled to the screen. World space: a flat panel in the 3D scene.
+enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
+
+// A screen-space overlay by default. Canvases draw in sortingOrder (higher on top; ties in the order
+// they were enabled), children after their parent and in sibling order, so the last drawn is the topmost.
+//
+// A world-space canvas is laid out in its own units, inside its RectTransform's size around its pivot,
+// and lies in the XY plane of its Transform (position, rotation and scale: scale 0.01 makes 100 canvas
+// units one world unit; +X right, +Y up as seen from a camera looking along +Z). It is drawn through the
+// camera that draws the picture, after the 3D scene and before every overlay, depth-tested against the
+// scene so nearer objects hide it; world canvases draw farthest first (then by sortingOrder). Pointers
+// reach it through `worldCamera` (the main camera when unset), buttons, sliders and joysticks alike;
+// overlays over it take pointers first, and scene objects in front of it do not block them. Frames of
+// its objects are in canvas-plane units, so GetScreenRect and the name queries (screen points) skip it.
 class Canvas final : public Component {
 public:
     static constexpr const char* kTypeName = "Canvas";
@@ -185,6 +202,8 @@ public:
     const char* TypeName() const override { return kTypeName; }
 
     int sortingOrder = 0;
+    CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
+    Ref<Camera> worldCamera;  // world space: the camera pointers are cast through
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1920, 1080};
     float matchWidthOrHeight = 0.5f;  // 0 follows the width, 1 the height, between blends (logarithmically)
@@ -197,8 +216,20 @@ public:
 
     // Screen points per canvas unit at the current screen size.
     float scaleFactor() const;
-    // The canvas area: centred, of the screen size in canvas units.
+    // The canvas area: centred, of the screen size in canvas units. World space: its RectTransform's
+    // rect around the pivot, in canvas-plane units (one per canvas unit).
     UIFrame RootFrame() const;
+    bool isWorldSpace() const { return renderMode == CanvasRenderMode::WorldSpace; }
+    // World space: canvas-plane point (x, y) → world, through the Transform.
+    Matrix4x4 planeToWorldMatrix() const;
+    // World space: the canvas-plane point under a screen point as seen through `camera`, or nothing when
+    // the ray runs parallel to the canvas or meets it behind the camera.
+    std::optional<Vector2> ScreenToPlane(Vector2 screen, const Camera& camera) const;
+    // worldCamera when set and enabled, else the main camera (may be nullptr).
+    Camera* eventCamera() const;
+    // A screen point in this canvas's frame units: itself for an overlay; for a world canvas the plane
+    // point under it through eventCamera (NaN when there is none).
+    Vector2 ScreenToCanvasPoint(Vector2 screen) const;
     bool isRootCanvas() const;
 
     int enableSerial() const { return _enableSerial; }

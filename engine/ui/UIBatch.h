@@ -57,5 +57,8 @@ private:
 // Draws a batch into the current GL context's viewport, `screen` points wide and high. Returns false
 // (and draws nothing) when no GL context is current.
 bool DrawUIBatch(const UIBatch& batch, Vector2 screen);
+// Draws a batch whose positions `toClip` takes to clip space (a world canvas: its plane through the
+// camera). With `depthTest` it is hidden behind what the 3D pass drew nearer, without writing depth.
+bool DrawUIBatch(const UIBatch& batch, const Matrix4x4& toClip, bool depthTest);
 // Releases a texture's GL object if its context is still current.
 void ReleaseUITexture(const UITexture& texture);

@@ -14,13 +14,13 @@ const char* kVertexShader = R"(#version 300 es
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
+uniform mat4 uToClip;
 out vec2 vUV;
 out vec4 vColor;
 void main() {
     vUV = aUV;
     vColor = aColor;
-    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = uToClip * vec4(aPos, 0.0, 1.0);
 }
 )";
 
@@ -43,7 +43,7 @@ struct Renderer {
     uint32_t displayGeneration = 0;  // the display's count of contexts (a new context may reuse the address)
     uint64_t generation = 0;         // ours: bumped for every new context, textures compare with it
     GLuint program = 0, vao = 0, vbo = 0, ibo = 0, white = 0;
-    GLint uScreen = -1, uTex = -1, uCoverage = -1;
+    GLint uToClip = -1, uTex = -1, uCoverage = -1;
     bool failed = false;
 };
 
@@ -83,7 +83,7 @@ bool Setup(Renderer& r) {
         Debug::LogError("UI shader does not link");
         return false;
     }
-    r.uScreen = glGetUniformLocation(r.program, "uScreen");
+    r.uToClip = glGetUniformLocation(r.program, "uToClip");
     r.uTex = glGetUniformLocation(r.program, "uTex");
     r.uCoverage = glGetUniformLocation(r.program, "uCoverage");
 
@@ -143,8 +143,19 @@ void ReleaseUITexture(const UITexture& t) {
 }
 
 bool DrawUIBatch(const UIBatch& batch, Vector2 screen) {
+    if (screen.x <= 0 || screen.y <= 0) return false;
+    // Screen points (origin bottom-left) → clip space.
+    Matrix4x4 toClip(1.0f);
+    toClip[0][0] = 2.0f / screen.x;
+    toClip[1][1] = 2.0f / screen.y;
+    toClip[3][0] = -1.0f;
+    toClip[3][1] = -1.0f;
+    return DrawUIBatch(batch, toClip, false);
+}
+
+bool DrawUIBatch(const UIBatch& batch, const Matrix4x4& toClip, bool depthTest) {
     void* context = SDL_GL_GetCurrentContext();
-    if (!context || screen.x <= 0 || screen.y <= 0) return false;
+    if (!context) return false;
     Renderer& r = R();
     uint32_t displayGeneration = Display::ContextGeneration();
     if (context != r.context || displayGeneration != r.displayGeneration) {
@@ -169,15 +180,20 @@ bool DrawUIBatch(const UIBatch& batch, Vector2 screen) {
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
 
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    if (depthTest) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDisable(GL_CULL_FACE);  // a world canvas shows from behind too
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
 
     glUseProgram(r.program);
-    glUniform2f(r.uScreen, screen.x, screen.y);
+    glUniformMatrix4fv(r.uToClip, 1, GL_FALSE, &toClip[0][0]);
     glUniform1i(r.uTex, 0);
     glBindVertexArray(r.vao);
     glBindBuffer(GL_ARRAY_BUFFER, r.vbo);
@@ -203,6 +219,7 @@ bool DrawUIBatch(const UIBatch& batch, Vector2 screen) {
     glActiveTexture(GLenum(activeTexture));
     glDepthMask(depthMask);
     if (depth) glEnable(GL_DEPTH_TEST);
+    else glDisable(GL_DEPTH_TEST);
     if (cull) glEnable(GL_CULL_FACE);
     if (!blend) glDisable(GL_BLEND);
     if (scissor) glEnable(GL_SCISSOR_TEST);

@@ -78,13 +78,32 @@ std::vector<Canvas*> UISystem::SortedCanvases() {
     std::vector<Canvas*> out;
     for (auto& ref : _canvases) {
         Canvas* c = ref.get();
-        if (!c || !c->isActiveAndEnabled() || c->gameObject()->IsDestroyPending() || !c->isRootCanvas()) continue;
+        if (!c || c->isWorldSpace() || !c->isActiveAndEnabled() || c->gameObject()->IsDestroyPending() || !c->isRootCanvas()) continue;
         out.push_back(c);
     }
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->enableSerial() < b->enableSerial();
     });
+    return out;
+}
+
+std::vector<Canvas*> UISystem::WorldCanvases(const Vector3& eye) {
+    std::vector<std::pair<float, Canvas*>> found;
+    for (auto& ref : _canvases) {
+        Canvas* c = ref.get();
+        if (!c || !c->isWorldSpace() || !c->isActiveAndEnabled() || c->gameObject()->IsDestroyPending() || !c->isRootCanvas()) continue;
+        found.push_back({VectorMath::Distance(c->transform()->position(), eye), c});
+    }
+    // No depth writes inside a canvas (its layers are painted in order), so overlapping canvases need
+    // painting back to front.
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first > b.first;
+        if (a.second->sortingOrder != b.second->sortingOrder) return a.second->sortingOrder < b.second->sortingOrder;
+        return a.second->enableSerial() < b.second->enableSerial();
+    });
+    std::vector<Canvas*> out;
+    for (auto& [distance, c] : found) out.push_back(c);
     return out;
 }
 
@@ -100,24 +119,35 @@ void UISystem::Visit(Transform* t, const UIFrame& parentFrame, const Visitor& vi
     for (Transform* child : children) Visit(child, frame, visit);
 }
 
-void UISystem::ForEachInDrawOrder(const Visitor& visit) {
-    for (Canvas* canvas : SortedCanvases()) {
-        GameObject* root = canvas->gameObject();
-        UIFrame frame = canvas->RootFrame();
-        if (auto* grid = root->GetComponent<GridLayoutGroup>(); grid && grid->enabled()) grid->Apply();
-        visit(*root, frame);
-        std::vector<Transform*> children = root->transform()->children();
-        for (Transform* child : children) Visit(child, frame, visit);
-    }
+void UISystem::ForEachInCanvas(Canvas& canvas, const Visitor& visit) {
+    GameObject* root = canvas.gameObject();
+    UIFrame frame = canvas.RootFrame();
+    if (auto* grid = root->GetComponent<GridLayoutGroup>(); grid && grid->enabled()) grid->Apply();
+    visit(*root, frame);
+    std::vector<Transform*> children = root->transform()->children();
+    for (Transform* child : children) Visit(child, frame, visit);
 }
+
+void UISystem::ForEachInDrawOrder(const Visitor& visit) {
+    for (Canvas* canvas : SortedCanvases()) ForEachInCanvas(*canvas, visit);
+}
+
+namespace {
+void Fill(UIBatch& batch, GameObject& go, const UIFrame& frame) {
+    // Invisible touch areas still catch pointers but cost no fill.
+    for (Graphic* g : go.GetComponents<Graphic>())
+        if (g->enabled() && g->DrawColor().a > 0) g->Populate(batch, frame);
+}
+}  // namespace
 
 void UISystem::BuildBatch(UIBatch& batch) {
     batch.Clear();
-    ForEachInDrawOrder([&](GameObject& go, const UIFrame& frame) {
-        // Invisible touch areas still catch pointers but cost no fill.
-        for (Graphic* g : go.GetComponents<Graphic>())
-            if (g->enabled() && g->DrawColor().a > 0) g->Populate(batch, frame);
-    });
+    ForEachInDrawOrder([&](GameObject& go, const UIFrame& frame) { Fill(batch, go, frame); });
+}
+
+void UISystem::BuildCanvasBatch(Canvas& canvas, UIBatch& batch) {
+    batch.Clear();
+    ForEachInCanvas(canvas, [&](GameObject& go, const UIFrame& frame) { Fill(batch, go, frame); });
 }
 
 void UISystem::OnFrameStart() { EventSystem::Process(); }
@@ -129,9 +159,21 @@ void UISystem::OnReset() {
 
 void UISystem::OnRender() {
     if (_canvases.empty()) return;
+    bool drawn = false;
+    // World canvases go through the camera that drew the picture, so they sit where the scene is.
+    if (Camera* camera = Camera::main(); camera && Display::IsOpen()) {
+        Vector2Int view = Display::ViewSize();
+        if (view.x > 0 && view.y > 0) {
+            Matrix4x4 viewProjection = camera->projectionMatrix(float(view.x) / float(view.y)) * camera->worldToCameraMatrix();
+            for (Canvas* canvas : WorldCanvases(camera->transform()->position())) {
+                BuildCanvasBatch(*canvas, _batch);
+                if (!_batch.commands.empty()) drawn |= DrawUIBatch(_batch, viewProjection * canvas->planeToWorldMatrix(), true);
+            }
+        }
+    }
     BuildBatch(_batch);
-    if (_batch.commands.empty()) return;
-    if (DrawUIBatch(_batch, Input::screenSize())) ++_framesDrawn;
+    if (!_batch.commands.empty()) drawn |= DrawUIBatch(_batch, Input::screenSize());
+    if (drawn) ++_framesDrawn;
 }
 
 // ------------------------------------------------------------------------------------------ UIQuery

@@ -24,15 +24,22 @@ public:
     void AddCanvas(Canvas* canvas);
     void RemoveCanvas(Canvas* canvas);
     int NextCanvasSerial() { return ++_canvasSerial; }
-    // Root canvases that are active and enabled, bottom first.
+    // Root overlay canvases that are active and enabled, bottom first.
     std::vector<Canvas*> SortedCanvases();
+    // Root world-space canvases that are active and enabled, farthest from `eye` first.
+    std::vector<Canvas*> WorldCanvases(const Vector3& eye);
 
-    // Visits every active UI object of the root canvases in draw order (bottom first) with its frame.
+    // Visits every active UI object of the root overlay canvases in draw order (bottom first) with its
+    // frame (screen points).
     using Visitor = std::function<void(GameObject& object, const UIFrame& frame)>;
     void ForEachInDrawOrder(const Visitor& visit);
+    // The same for one root canvas (a world canvas's frames are in its plane's units).
+    void ForEachInCanvas(Canvas& canvas, const Visitor& visit);
 
-    // Fills the batch with every canvas (the renderer draws it; tests read it).
+    // Fills the batch with every overlay canvas (the renderer draws it; tests read it).
     void BuildBatch(UIBatch& batch);
+    // Fills the batch with one canvas, in its frame's units.
+    void BuildCanvasBatch(Canvas& canvas, UIBatch& batch);
     // Frames drawn into a GL context so far (0 while headless without GL).
     int framesDrawn() const { return _framesDrawn; }
 

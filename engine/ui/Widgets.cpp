@@ -126,13 +126,17 @@ void Slider::SetFromPointer(Vector2 screen) {
     if (!interactable) return;
     // The fill's parent is the track the value runs along; without a fill, this slider's own rect.
     UIFrame track;
+    RectTransform* rt = GetComponent<RectTransform>();
     if (RectTransform* fill = fillRect.get())
         track = RectTransform::ParentFrameOf(fill->transform()->parent());
-    else if (auto* rt = GetComponent<RectTransform>())
+    else if (rt)
         track = rt->Frame();
     else
         return;
-    Vector2 local = track.ToLocal(screen);
+    // On a world canvas the pointer is first taken onto the canvas plane.
+    Vector2 point = screen;
+    if (Canvas* root = rt ? rt->canvas() : fillRect.get() ? fillRect.get()->canvas() : nullptr) point = root->ScreenToCanvasPoint(screen);
+    Vector2 local = track.ToLocal(point);
     if (!std::isfinite(local.x) || !std::isfinite(local.y)) return;
     bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
     bool reverse = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;

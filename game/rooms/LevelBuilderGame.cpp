@@ -1,10 +1,12 @@
 #include "game/rooms/LevelBuilderGame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
+#include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/StaticBatching.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -21,6 +23,40 @@
 GEARKEEP_REGISTER_COMPONENT(LevelBuilderGame);
 
 namespace {
+
+// The plates of a whole-room floor are drawn one by one (holes switch single plates off) but collide as
+// one box per run of plates along a row: a body on the floor then touches one or two boxes instead of a
+// dozen plates, which keeps the physics step and the room build cheap.
+void AddMergedFloorColliders(GameObject* wholeFloor) {
+    constexpr float kPlateSize = 1.1f;  // plates overlap by 0.1 so nothing slips through a seam
+    constexpr float kThickness = 0.2f;
+    for (const char* halfName : {"floor", "floorRight"}) {
+        Transform* half = wholeFloor->transform()->Find(halfName);
+        if (!half) continue;
+        std::map<long, std::vector<float>> rows;  // local z (in hundredths) → local x of each shown plate
+        int layer = -1;
+        for (Transform* plate : half->children()) {
+            if (!plate->gameObject()->activeSelf()) continue;
+            Vector3 p = plate->localPosition();
+            rows[std::lround(p.z * 100)].push_back(p.x);
+            layer = plate->gameObject()->layer;
+        }
+        if (layer >= 0) half->gameObject()->layer = layer;
+        for (auto& [zKey, xs] : rows) {
+            std::sort(xs.begin(), xs.end());
+            size_t start = 0;
+            for (size_t i = 1; i <= xs.size(); ++i) {
+                if (i < xs.size() && std::fabs(xs[i] - xs[i - 1] - 1.0f) < 0.01f) continue;
+                float left = xs[start], right = xs[i - 1];
+                auto* box = half->gameObject()->AddComponent<BoxCollider>();
+                box->SetCenter({(left + right) * 0.5f, -kThickness * 0.5f, static_cast<float>(zKey) / 100.0f});
+                box->SetSize({right - left + kPlateSize, kThickness, kPlateSize});
+                start = i;
+            }
+        }
+    }
+}
+
 
 constexpr const char* kLevelRootName = "LevelRoot";
 constexpr const char* kMainMenuScene = "MainMenuScene";
@@ -321,6 +357,7 @@ void LevelBuilderGame::BuildCells(LevelCellTable& cells, LevelData& level) {
                                                    *_staticBatchingList);
         }
     }
+    if (wholeFloor) AddMergedFloorColliders(wholeFloor);
 }
 
 void LevelBuilderGame::BuildActivatableFloorWithObject(const LevelCell& cell, Transform* floor) {

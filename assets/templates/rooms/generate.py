@@ -425,7 +425,7 @@ def main():
             for y in range(height - 1, -1, -1):
                 for x in columns:
                     plates.append(obj(plate_name(x % 11, y), (sx + x, 0, sz + y), layer=FLOOR_LAYER,
-                                      components=[renderer(plate_mesh, theme["Base"]), box_collider((1.1, 0.2, 1.1), (0, -0.1, 0))]))
+                                      components=[renderer(plate_mesh, theme["Base"])]))
             if plates:
                 halves.append(obj(half, children=plates))
         pit_plane = obj("Pit", (0, -3, 0), scale=(width, 0.1, height), components=[renderer(pit_mesh, theme["Base"])])
@@ -546,7 +546,9 @@ def main():
                obj("FrameL", (-0.48, -0.03, 0), scale=(0.04, 0.06, 1), components=[renderer("Cube", frame_mat)]),
                obj("FrameR", (0.48, -0.03, 0), scale=(0.04, 0.06, 1), components=[renderer("Cube", frame_mat)]),
                obj("Shaft", (0, -0.7, 0), scale=(0.96, 1.2, 0.96), components=[renderer("Cube", pit)])]
-        return template(name, obj(name, children=[hatch] + rim))
+        # The hatch opens (Closed → Opening → Opened) when the room controller activates its floor.
+        behaviour = [{"type": "Animator", "controller": "animations/floors/Hatch"}, {"type": "ActivatableFloorController"}]
+        return template(name, obj(name, components=behaviour, children=[hatch] + rim))
 
     hatch_template("ActivatableFloor", hazard, hazard_dark, hazard_dark)
     hatch_template("ActivatableFloorPuzzle", puzzle, groove, groove)

@@ -90,6 +90,19 @@ TEST_F(EngineTest, DestroyTakesEffectAtEndOfFrame) {
     EXPECT_THAT(tail, ElementsAre("c.OnDisable", "c.OnDestroy"));
 }
 
+// The child is queued before its parent, so it is both a root of its own and part of the parent's subtree.
+TEST_F(EngineTest, ChildDestroyedWithItsParentInOneFrameIsTornDownOnce) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", parent->transform());
+    child->AddComponent<Recorder>(&log, "c");
+    Destroy(child);
+    Destroy(parent);
+    Engine::Step(1.0f / 60);
+    EXPECT_THAT(log.Only("OnDisable"), ElementsAre("c.OnDisable"));
+    EXPECT_THAT(log.Only("OnDestroy"), ElementsAre("c.OnDestroy"));
+    EXPECT_EQ(GameObject::Find("child"), nullptr);
+}
+
 TEST_F(EngineTest, DelayedDestroyUsesScaledTime) {
     GameObject* go = GameObject::Create("x");
     Ref<GameObject> ref(go);

@@ -246,11 +246,12 @@ TEST_F(EnemyTest, EnemyWithoutHealthCannotBeKilled) {
         {"type": "BoxCollider", "size": [0.6, 0.8, 0.6], "center": [0, 0.4, 0]},
         {"type": "AttackAbility", "_maximumPrefireDelay": 0}, {"type": "AttackController", "_abilities": ["."]},
         {"type": "EnemyController"}]})");
-    BulletController* shot = Bullet({0, 0.4f, -2}, {0, 0, 1}, "Player");
+    Ref<GameObject> enemyRef(enemy);
+    Ref<BulletController> shot(Bullet({0, 0.4f, -2}, {0, 0, 1}, "Player"));
     Engine::RunSeconds(0.5f);
-    EXPECT_FALSE(static_cast<bool>(Ref<BulletController>(shot))) << "the shot hit";
+    EXPECT_FALSE(shot) << "the shot hit";
     EXPECT_EQ(CountNamed("Enemy"), 1);
-    EXPECT_TRUE(enemy->IsAlive());
+    EXPECT_TRUE(enemyRef);
 }
 
 TEST_F(EnemyTest, FindTargetKeepsTheNearestEnemy) {
