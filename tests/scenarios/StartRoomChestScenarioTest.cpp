@@ -45,12 +45,17 @@ TEST_F(StartRoomChestScenario, TheSwordFromTheChestOpensTheWayOutOfRoom88) {
     ASSERT_EQ(chest->Type, LevelObjectType::ChestSword);
     EXPECT_FALSE(hud->IsShown(InterfaceController::Control::Melee));
 
-    // A step in front of the chest, then into its reach.
+    // Two steps back from the chest, then walked up to it with the move joystick.
     GameObject* chestObject = chest->gameObject();
     Vector3 at = chestObject->transform()->position();
     float y = player->transform()->position().y;
-    player->transform()->SetPosition({at.x, y, at.z - 0.75f});
+    player->transform()->SetPosition({at.x, y, at.z - 2.0f});
     h.StepSeconds(0.3f);
+    EXPECT_FALSE(hud->IsShown(InterfaceController::Control::Use)) << "out of the chest's reach";
+    ASSERT_TRUE(h.HoldJoystick("MoveJoystick", {0, 1}));
+    for (int frame = 0; frame < 180 && detector->currentUsableObject() != chest; ++frame) h.StepFrame();
+    ASSERT_TRUE(h.ReleaseJoystick("MoveJoystick"));
+    h.StepFrames(2);
     ASSERT_EQ(detector->currentUsableObject(), chest) << "standing at the chest makes it current";
     ASSERT_TRUE(hud->IsShown(InterfaceController::Control::Use));
 
