@@ -3,28 +3,19 @@
 // opens the doors, the player walks through the right door into room 89. Then the game is started again:
 // the menu offers to continue, and continuing builds the room behind that door.
 #include "engine/app/TestHarness.h"
-#include "engine/core/Resources.h"
 #include "engine/store/SettingsStore.h"
-#include "engine/ui/UI.h"
 #include "game/app/ComixController.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/WorldData.h"
+#include "tests/scenarios/ScenarioScript.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
-#include <string>
 
 namespace {
 
-// The scripts as the executable reads them, less their screenshots (the harness has no display).
-std::string Script(const char* name) {
-    auto text = Resources::ReadFile(Resources::DataRoot() / "tests/scenarios" / name);
-    EXPECT_TRUE(text.has_value()) << name;
-    return std::regex_replace(text.value_or(""), std::regex("(^|\n)screenshot [^\n]*"), "$1");
-}
-
-bool Shown(const char* name) { return UIQuery::FindScreenRect(name).has_value(); }
+using scenario::Script;
+using scenario::Shown;
 
 // What a new process starts with: the stores' loaded state is gone, the settings file stays.
 void StartAgain() {

@@ -7,10 +7,10 @@
 #include "engine/ui/UI.h"
 #include "game/app/ComixController.h"
 #include "game/persistence/GameData.h"
+#include "tests/scenarios/ScenarioScript.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 namespace {
@@ -23,13 +23,10 @@ protected:
     void TearDown() override { GameData::ClearStaticState(); }
 };
 
-bool Shown(const char* name) { return UIQuery::FindScreenRect(name).has_value(); }
+using scenario::Shown;
 
 TEST_F(MenuToGameScenario, FreshStartNewGameStoryThenRoom88ThenReset) {
-    auto script = Resources::ReadFile(Resources::DataRoot() / "tests/scenarios/NewGame.script");
-    ASSERT_TRUE(script.has_value());
-    // Screenshots need a display; the harness has none, so the picture lines go.
-    std::string text = std::regex_replace(*script, std::regex("(^|\n)screenshot [^\n]*"), "$1");
+    std::string text = scenario::Script("NewGame.script");
 
     TestHarness::Options options;
     options.scene = "MainMenuScene";
