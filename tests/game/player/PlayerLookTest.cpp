@@ -10,17 +10,9 @@
 
 namespace {
 
-class PlayerLookTest : public RoomTest {
+class PlayerLookTest : public RoomPictureTest {
 protected:
     bool UseRealLevels() const override { return true; }
-    void SetUp() override {
-        RoomTest::SetUp();
-        ASSERT_TRUE(Display::Create(640, 360, true));
-    }
-    void TearDown() override {
-        Display::Destroy();
-        RoomTest::TearDown();
-    }
 };
 
 // How many pixels of the two pictures differ clearly.

@@ -84,6 +84,19 @@ protected:
     }
 };
 
+// Rooms with an offscreen display, for tests that look at the pictures.
+class RoomPictureTest : public RoomTest {
+protected:
+    void SetUp() override {
+        RoomTest::SetUp();
+        ASSERT_TRUE(Display::Create(640, 360, true));
+    }
+    void TearDown() override {
+        Display::Destroy();
+        RoomTest::TearDown();
+    }
+};
+
 // A default 11 × 7 level in file form. `cells` maps (x, y) to a type; every other cell is empty.
 struct LevelText {
     int width = 11, height = 7;

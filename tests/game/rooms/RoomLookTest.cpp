@@ -10,17 +10,10 @@
 
 namespace {
 
-class RoomLookTest : public RoomTest {
+class RoomLookTest : public RoomPictureTest {
 protected:
     bool UseRealLevels() const override { return true; }
-    void SetUp() override {
-        RoomTest::SetUp();
-        ASSERT_TRUE(Display::Create(640, 360, true));
-    }
-    void TearDown() override {
-        Display::Destroy();
-        RoomTest::TearDown();
-    }
+
 
     // Builds the room and returns the mean brightness (0 to 255) of the picture and of its middle.
     std::pair<double, double> Shoot(int room) {
@@ -71,17 +64,7 @@ namespace {
 
 // The room kit's own pieces on one tiled floor: hole-aware tiles, floor pieces, puzzle pieces, blocks,
 // stairs and a hatch, with a locked door of each kind.
-class KitLookTest : public RoomTest {
-protected:
-    void SetUp() override {
-        RoomTest::SetUp();
-        ASSERT_TRUE(Display::Create(640, 360, true));
-    }
-    void TearDown() override {
-        Display::Destroy();
-        RoomTest::TearDown();
-    }
-};
+using KitLookTest = RoomPictureTest;
 
 }  // namespace
 
