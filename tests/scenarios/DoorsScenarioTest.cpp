@@ -11,14 +11,12 @@
 #include "game/rooms/DoorController.h"
 #include "game/rooms/DoorUser.h"
 #include "game/rooms/RoomController.h"
+#include "tests/scenarios/ScenarioSupport.h"
 
 namespace {
 
-class DoorsScenario : public ::testing::Test {
+class DoorsScenario : public scenario::FreshStart {
 protected:
-    void SetUp() override { GameData::ClearStaticState(); }
-    void TearDown() override { GameData::ClearStaticState(); }
-
     static DoorController* DoorTowards(Vector2Int place) {
         auto* room = FindObjectOfType<RoomController>();
         if (!room) return nullptr;

@@ -7,7 +7,7 @@
 #include "game/app/ComixController.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/WorldData.h"
-#include "tests/scenarios/ScenarioScript.h"
+#include "tests/scenarios/ScenarioSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +23,12 @@ void StartAgain() {
     GameData::ClearStaticState();  // the inventory's and the world record's too
 }
 
-class FirstRoomScenario : public ::testing::Test {
+class FirstRoomScenario : public scenario::FreshStart {
 protected:
     void SetUp() override {
-        StartAgain();
+        FreshStart::SetUp();
         ComixController::ComixNumber = 1;
     }
-    void TearDown() override { StartAgain(); }
 };
 
 TEST_F(FirstRoomScenario, NewGameStoryChestDoorThenContinueIntoTheRoomBehindIt) {

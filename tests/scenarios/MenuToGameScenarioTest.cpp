@@ -7,20 +7,19 @@
 #include "engine/ui/UI.h"
 #include "game/app/ComixController.h"
 #include "game/persistence/GameData.h"
-#include "tests/scenarios/ScenarioScript.h"
+#include "tests/scenarios/ScenarioSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-class MenuToGameScenario : public ::testing::Test {
+class MenuToGameScenario : public scenario::FreshStart {
 protected:
     void SetUp() override {
-        GameData::ClearStaticState();
+        FreshStart::SetUp();
         ComixController::ComixNumber = 1;
     }
-    void TearDown() override { GameData::ClearStaticState(); }
 };
 
 using scenario::Shown;

@@ -1,8 +1,9 @@
-// Shared by the scenarios that play the executable's own scripts through the harness.
+// Shared by the scenarios: the fresh-start fixture and the executable's own scripts read for the harness.
 #pragma once
 
 #include "engine/core/Resources.h"
 #include "engine/ui/UI.h"
+#include "game/persistence/GameData.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,14 @@
 #include <string>
 
 namespace scenario {
+
+// The stores' loaded state (room, fog, inventory, world record) is cleared around each scenario, as a new
+// process starts without it; the harness gives each one a fresh settings file.
+class FreshStart : public ::testing::Test {
+protected:
+    void SetUp() override { GameData::ClearStaticState(); }
+    void TearDown() override { GameData::ClearStaticState(); }
+};
 
 // tests/scenarios/<name> as the executable reads it, less its screenshots (the harness has no display).
 inline std::string Script(const char* name) {

@@ -18,14 +18,11 @@
 #include "game/rooms/DoorController.h"
 #include "game/ui/InterfaceController.h"
 #include "game/ui/UIMessageSystem.h"
+#include "tests/scenarios/ScenarioSupport.h"
 
 namespace {
 
-class StartRoomChestScenario : public ::testing::Test {
-protected:
-    void SetUp() override { GameData::ClearStaticState(); }
-    void TearDown() override { GameData::ClearStaticState(); }
-};
+using StartRoomChestScenario = scenario::FreshStart;
 
 TEST_F(StartRoomChestScenario, TheSwordFromTheChestOpensTheWayOutOfRoom88) {
     TestHarness::Options options;

@@ -14,14 +14,11 @@
 #include "game/persistence/GameData.h"
 #include "game/persistence/WorldData.h"
 #include "game/rooms/DoorController.h"
+#include "tests/scenarios/ScenarioSupport.h"
 
 namespace {
 
-class StartRoomDoorsScenario : public ::testing::Test {
-protected:
-    void SetUp() override { GameData::ClearStaticState(); }
-    void TearDown() override { GameData::ClearStaticState(); }
-};
+using StartRoomDoorsScenario = scenario::FreshStart;
 
 TEST_F(StartRoomDoorsScenario, TheSwordSwungAtTheButtonOpensTheDoorsOfRoom88AndStoresIt) {
     TestHarness::Options options;
