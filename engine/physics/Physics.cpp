@@ -22,6 +22,7 @@
 #include "engine/physics/detail/PhysicsInternal.h"
 #include "engine/scene/ComponentRegistry.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -32,6 +33,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -248,6 +250,15 @@ public:
         if (_world) return;
         _config = std::make_unique<btDefaultCollisionConfiguration>();
         _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
+        // Spheres against boxes (drops and balls on floors and walls) get Bullet's analytic test; by
+        // default they go through the general convex test, the most of a busy room's narrow phase.
+        if (!_sphereBox) {
+            _sphereBox = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+            _boxSphere = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+            _boxSphere->m_swapped = true;
+        }
+        _dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, _sphereBox.get());
+        _dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, _boxSphere.get());
         _broadphase = std::make_unique<btDbvtBroadphase>();
         _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
         _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
@@ -739,16 +750,49 @@ public:
         return x->id < y->id ? PairKey{x->id, y->id} : PairKey{y->id, x->id};
     }
 
-    // Overlap only, no contact points: GJK answers that without the penetration depth a contact test
-    // would work out (most of a contact test's cost when shapes overlap). All our shapes are convex.
-    // GJK measures between the shapes' cores; the margins (a sphere's radius, a box's rounding) make
-    // up the rest.
+    // Overlap only, no contact points. A sphere on either side has an exact answer (boxes keep the
+    // corners the physics margin rounds); the rest goes to GJK, which answers overlap without the
+    // penetration depth a contact test would work out. All our shapes are convex. GJK measures
+    // between the shapes' cores; the margins (a sphere's radius, a box's rounding) make up the rest.
     static bool Overlap(const ColliderRec& x, const btTransform& tx, const ColliderRec& y, const btTransform& ty) {
+        if (x.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            if (auto touches = SphereTouches(tx.getOrigin(), static_cast<const btSphereShape&>(*x.shape).getRadius(), *y.shape, ty))
+                return *touches;
+        } else if (y.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            if (auto touches = SphereTouches(ty.getOrigin(), static_cast<const btSphereShape&>(*y.shape).getRadius(), *x.shape, tx))
+                return *touches;
+        }
         btGjkEpaSolver2::sResults result;
         const auto* a = static_cast<const btConvexShape*>(x.shape.get());
         const auto* b = static_cast<const btConvexShape*>(y.shape.get());
         if (!btGjkEpaSolver2::Distance(a, tx, b, ty, ty.getOrigin() - tx.getOrigin(), result)) return true;
         return result.distance <= a->getMargin() + b->getMargin();
+    }
+
+    // Whether a sphere (centre, radius) touches a box, sphere or capsule at `pose`; nothing for other shapes.
+    static std::optional<bool> SphereTouches(const btVector3& centre, btScalar radius, const btCollisionShape& shape,
+                                             const btTransform& pose) {
+        const btVector3 local = pose.invXform(centre);
+        btVector3 nearest(0, 0, 0);
+        switch (shape.getShapeType()) {
+            case BOX_SHAPE_PROXYTYPE: {
+                const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+                nearest = local;
+                nearest.setMax(-half);
+                nearest.setMin(half);
+                break;
+            }
+            case SPHERE_SHAPE_PROXYTYPE: radius += static_cast<const btSphereShape&>(shape).getRadius(); break;
+            case CAPSULE_SHAPE_PROXYTYPE: {
+                const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+                const int axis = capsule.getUpAxis();
+                nearest[axis] = btClamped(local[axis], -capsule.getHalfHeight(), capsule.getHalfHeight());
+                radius += capsule.getRadius();
+                break;
+            }
+            default: return std::nullopt;
+        }
+        return (local - nearest).length2() <= radius * radius;
     }
 
     void DetectTriggers() {
@@ -1219,6 +1263,7 @@ public:
 private:
     static inline PhysicsWorld* s_existing = nullptr;
 
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> _sphereBox, _boxSphere;
     std::unique_ptr<btDefaultCollisionConfiguration> _config;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
     std::unique_ptr<btDbvtBroadphase> _broadphase;

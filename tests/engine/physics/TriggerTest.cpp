@@ -59,6 +59,61 @@ INSTANTIATE_TEST_SUITE_P(Ways, TriggerPass,
                                            PassCase{"MovingTriggerPastSolidBox", true, true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// Overlaps with a sphere on either side are exact: a box's corner is not rounded off by the physics
+// margin (0.04, which would keep a ball 0.03 short of touching along the diagonal) and a capsule's cap
+// is a half sphere. Each case puts a sphere of radius 0.25 on a kinematic body 0.01 inside or outside
+// touching distance of a shape at the origin.
+TEST_F(PhysicsTest, SphereOverlapsAreExactAtCornersAndCaps) {
+    const Vector3 diagonal = glm::normalize(Vector3{1, 1, 1});
+    struct Case {
+        const char* what;
+        int shape;  // 0 unit box, 1 sphere of radius 0.5, 2 capsule of radius 0.25 and height 1 along Y
+        bool sphereIsTrigger;
+        Vector3 ball;
+        bool touches;
+    };
+    const Case cases[] = {
+        {"ball by the box corner", 0, true, Vector3(0.5f) + diagonal * 0.24f, true},
+        {"ball off the box corner", 0, true, Vector3(0.5f) + diagonal * 0.26f, false},
+        {"box trigger, ball by its corner", 0, false, Vector3(0.5f) + diagonal * 0.24f, true},
+        {"box trigger, ball off its corner", 0, false, Vector3(0.5f) + diagonal * 0.26f, false},
+        {"ball by the sphere", 1, true, {0.74f, 0, 0}, true},
+        {"ball off the sphere", 1, true, {0.76f, 0, 0}, false},
+        {"ball over the capsule's cap", 2, true, {0, 0.74f, 0}, true},
+        {"ball above the capsule's cap", 2, true, {0, 0.76f, 0}, false},
+        {"ball beside the capsule", 2, true, {0.49f, 0.1f, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* shape = GameObject::Create("shape");
+        if (c.shape == 0) {
+            shape->AddComponent<BoxCollider>()->SetIsTrigger(!c.sphereIsTrigger);
+        } else if (c.shape == 1) {
+            shape->AddComponent<SphereCollider>()->SetRadius(0.5f);
+        } else {
+            auto* capsule = shape->AddComponent<CapsuleCollider>();
+            capsule->SetRadius(0.25f);
+            capsule->SetHeight(1);
+        }
+        GameObject* ball = GameObject::Create("ball");
+        ball->transform()->SetPosition(c.ball);
+        ball->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        auto* sphere = ball->AddComponent<SphereCollider>();
+        sphere->SetRadius(0.25f);
+        sphere->SetIsTrigger(c.sphereIsTrigger);
+        events.clear();
+        Listen(ball);
+        StepOnce();
+        if (c.touches)
+            EXPECT_THAT(events, ElementsAre(::testing::StartsWith("ball enter shape")));
+        else
+            EXPECT_THAT(events, IsEmpty());
+        Destroy(shape);
+        Destroy(ball);
+        StepOnce();
+    }
+}
+
 TEST_F(PhysicsTest, OverlapWithoutAnyRigidbodyReportsNothing) {
     GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, true);
     GameObject* crate = Box("crate", {5, 0, 0}, {1, 1, 1});
