@@ -25,38 +25,60 @@ GEARKEEP_REGISTER_COMPONENT(LevelBuilderGame);
 namespace {
 
 // The plates of a whole-room floor are drawn one by one (holes switch single plates off) but collide as
-// one box per run of plates along a row: a body on the floor then touches one or two boxes instead of a
-// dozen plates, which keeps the physics step and the room build cheap.
+// few boxes as cover the shown plates: runs of plates along a row, and runs that repeat row after row as
+// one box. A body on the floor then touches one or two boxes instead of a dozen plates, which keeps the
+// physics step and the room build cheap.
 void AddMergedFloorColliders(GameObject* wholeFloor) {
     constexpr float kPlateSize = 1.1f;  // plates overlap by 0.1 so nothing slips through a seam
     constexpr float kThickness = 0.2f;
+    struct Run {
+        long left, right;      // local x of the first and the last plate, in hundredths
+        long near, far;        // local z of the first and the last row
+        bool carried = false;  // on into the next row
+    };
     for (const char* halfName : {"floor", "floorRight"}) {
         Transform* half = wholeFloor->transform()->Find(halfName);
         if (!half) continue;
-        std::map<long, std::vector<float>> rows;  // local z (in hundredths) → local x of each shown plate
+        std::map<long, std::vector<long>> rows;  // local z → local x of each shown plate, in hundredths
         int layer = -1;
         for (Transform* plate : half->children()) {
             if (!plate->gameObject()->activeSelf()) continue;
             Vector3 p = plate->localPosition();
-            rows[std::lround(p.z * 100)].push_back(p.x);
+            rows[std::lround(p.z * 100)].push_back(std::lround(p.x * 100));
             layer = plate->gameObject()->layer;
         }
         if (layer >= 0) half->gameObject()->layer = layer;
-        for (auto& [zKey, xs] : rows) {
+        std::vector<Run> open, done;
+        for (auto& [z, xs] : rows) {
             std::sort(xs.begin(), xs.end());
+            std::vector<Run> row;
             size_t start = 0;
             for (size_t i = 1; i <= xs.size(); ++i) {
-                if (i < xs.size() && std::fabs(xs[i] - xs[i - 1] - 1.0f) < 0.01f) continue;
-                float left = xs[start], right = xs[i - 1];
-                auto* box = half->gameObject()->AddComponent<BoxCollider>();
-                box->SetCenter({(left + right) * 0.5f, -kThickness * 0.5f, static_cast<float>(zKey) / 100.0f});
-                box->SetSize({right - left + kPlateSize, kThickness, kPlateSize});
+                if (i < xs.size() && std::labs(xs[i] - xs[i - 1] - 100) <= 1) continue;
+                row.push_back({xs[start], xs[i - 1], z, z, false});
                 start = i;
             }
+            // A run under the same run of the row before carries that box on; the others end here.
+            for (Run& run : row)
+                for (Run& o : open)
+                    if (o.left == run.left && o.right == run.right && std::labs(z - o.far - 100) <= 1) {
+                        run.near = o.near;
+                        o.carried = true;
+                    }
+            for (const Run& o : open)
+                if (!o.carried) done.push_back(o);
+            open = std::move(row);
+        }
+        done.insert(done.end(), open.begin(), open.end());
+        for (const Run& run : done) {
+            auto* box = half->gameObject()->AddComponent<BoxCollider>();
+            box->SetCenter({static_cast<float>(run.left + run.right) / 200.0f, -kThickness * 0.5f,
+                            static_cast<float>(run.near + run.far) / 200.0f});
+            box->SetSize({static_cast<float>(run.right - run.left) / 100.0f + kPlateSize, kThickness,
+                          static_cast<float>(run.far - run.near) / 100.0f + kPlateSize});
         }
     }
 }
-
 
 constexpr const char* kLevelRootName = "LevelRoot";
 constexpr const char* kMainMenuScene = "MainMenuScene";

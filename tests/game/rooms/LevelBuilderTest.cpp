@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/Animation.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Template.h"
 #include "game/app/SoundController.h"
@@ -129,6 +130,15 @@ TEST_F(RoomTest, FloorKindAndPlates) {
             for (int x = 0; x < 5; ++x) EXPECT_FALSE(plates->Find(LevelBuilderGame::PlateName(x, 2))->gameObject()->activeSelf());
             EXPECT_TRUE(plates->Find(LevelBuilderGame::PlateName(5, 2))->gameObject()->activeSelf());
             EXPECT_EQ(floor->transform()->parent(), GameObject::Find("LevelRoot")->transform()) << "batched under LevelRoot";
+            // Rays from above (on the floor's layer) meet the floor where plates are shown and nowhere else;
+            // the rows above and below the holes collide as one box each, the rest of the holes' row a third.
+            EXPECT_EQ(plates->gameObject()->GetComponents<BoxCollider>().size(), 3u);
+            for (Transform* plate : plates->children()) {
+                auto hit = Physics::Raycast(plate->position() + Vector3{0, 2, 0}, {0, -1, 0}, 3.0f,
+                                            1 << plates->gameObject()->layer, QueryTriggerInteraction::Ignore);
+                bool onFloor = hit && hit->collider->gameObject() == plates->gameObject();
+                EXPECT_EQ(onFloor, plate->gameObject()->activeSelf()) << plate->gameObject()->name;
+            }
         }
         if (c.hatch) {
             auto hatches = Named(c.hatch);
