@@ -542,6 +542,8 @@ void SceneRuntime::BuildScene(const std::string& name) {
 
 void SceneManager::RegisterScene(const std::string& name, Builder builder) { S().builders[name] = std::move(builder); }
 
+void SceneManager::UnregisterScene(const std::string& name) { S().builders.erase(name); }
+
 void SceneManager::SetSceneSource(Source source, std::function<bool(const std::string&)> exists) {
     S().source = std::move(source);
     S().sourceHas = std::move(exists);

@@ -30,6 +30,8 @@ public:
     using Builder = std::function<void(Scene&)>;
     // A scene made by code. Scenes of assets come through the source below.
     static void RegisterScene(const std::string& name, Builder builder);
+    // Forgets a scene made by code; a scene of the assets with that name shows through again.
+    static void UnregisterScene(const std::string& name);
     // Fills a scene from data (the asset scene loader installs itself here); `exists` tells without building.
     using Source = std::function<bool(const std::string& name, Scene& scene)>;
     static void SetSceneSource(Source source, std::function<bool(const std::string&)> exists);

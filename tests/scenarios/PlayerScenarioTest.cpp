@@ -13,6 +13,7 @@
 #include "game/combat/ResetPositionAfterFallDownController.h"
 #include "game/items/DropAbility.h"
 #include "game/items/MagnetizedObjectController.h"
+#include "support/ScopedScene.h"
 
 namespace {
 
@@ -70,13 +71,13 @@ void BuildRoom(Scene&) {
 class PlayerScenario : public ::testing::Test {
 protected:
     TestHarness h;
+    ScopedScene gameOver{"GameOverScene", [](Scene&) {}};
     TestStick *move = nullptr, *shoot = nullptr, *bomb = nullptr;
     Ref<PlayerController> player;
 
     void SetUp() override {
         ASSERT_TRUE(h.started());
         SceneManager::RegisterScene("PlayerScenario", BuildRoom);
-        SceneManager::RegisterScene("GameOverScene", [](Scene&) {});
         PlayerData record = GameData::GetDefaultPlayer();
         record.SwordType = 1;
         record.PistolType = 1;

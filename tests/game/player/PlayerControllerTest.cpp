@@ -2,6 +2,7 @@
 
 #include "engine/app/SceneLoader.h"
 #include "engine/scene/Template.h"
+#include "support/ScopedScene.h"
 #include "game/combat/AttackAbility.h"
 #include "game/combat/BulletController.h"
 
@@ -174,7 +175,7 @@ TEST_F(PlayerTest, AMedicalKitBringsThePlayerBackWhereItFellAfterASecond) {
 }
 
 TEST_F(PlayerTest, DeathWithoutAKitRestoresTheStoreAndAsksForGameOverAfterASecond) {
-    SceneManager::RegisterScene("GameOverScene", [](Scene&) {});
+    ScopedScene gameOver("GameOverScene", [](Scene&) {});
     GameData::SetNewRoom({5, 4}, true);
     Save(1, 1, 0, 0, 3);
     Floor({0, 0, 0}, {20, 1, 20});

@@ -10,6 +10,7 @@
 #include "game/rooms/DoorController.h"
 #include "game/rooms/RoomController.h"
 #include "tests/game/rooms/RoomFixture.h"
+#include "support/ScopedScene.h"
 
 namespace {
 
@@ -371,7 +372,7 @@ TEST_F(RoomTest, ARoomWithoutALevelFileFallsBackToTheMainMenu) {
         EXPECT_TRUE(log.ContainsError("no level file for the current room 41"));
     }
     Engine::Reset();
-    SceneManager::RegisterScene("MainMenuScene", [](Scene&) { GameObject::Create("Menu"); });
+    ScopedScene menu("MainMenuScene", [](Scene&) { GameObject::Create("Menu"); });
     LogCapture log;
     BuildGameScene(2);
     EXPECT_TRUE(log.ContainsError("no level file for the current room 41"));
