@@ -222,6 +222,7 @@ void BM_BusyRoom(benchmark::State& state) {
     state.counters["median_ms"] = Median(frames);
     state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100];
     state.counters["physics_mean_ms"] = Mean(physics);
+    state.counters["physics_median_ms"] = Median(physics);
     state.counters["logic_mean_ms"] = Mean(logic);
     state.counters["logic_median_ms"] = Median(logic);
     state.counters["built"] = builtRooms;
