@@ -6,6 +6,7 @@
 #include "engine/app/TestHarness.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/SoundController.h"
+#include "game/combat/ResetPositionAfterFallDownController.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/WorldData.h"
 #include "game/rooms/DoorController.h"
@@ -25,9 +26,10 @@ protected:
         return nullptr;
     }
 
-    // Two steps in front of the door, then walked into it with the HUD's move joystick; then the fade
-    // out, the rebuild and the fade in.
-    static bool GoThrough(TestHarness& h, DoorController* door) {
+    // Two steps in front of the door, then walked into it with the HUD's move joystick, held on (as a
+    // player does) through the fade out and the rebuild; then the fade in. Reports whether the player
+    // counted as falling on the way: the doorway has a floor, so it never should.
+    static bool GoThrough(TestHarness& h, DoorController* door, bool* fell) {
         GameObject* player = GameObject::Find("Player");
         if (!player || !door) return false;
         Vector3 inward = door->transform()->forward();  // the room lies ahead of a door place
@@ -36,9 +38,18 @@ protected:
         player->transform()->SetPosition(p);
         h.StepFrame();
         if (!h.HoldJoystick("MoveJoystick", {-inward.x, -inward.z})) return false;
+        auto falling = [] {
+            auto* fall = FindObjectOfType<ResetPositionAfterFallDownController>();
+            return fall && fall->IsFallen();
+        };
         for (int i = 0; i < 180 && !SceneLoader::Instance()->isLoading(); ++i) h.StepFrame();
+        for (int i = 0; i < 60 && SceneLoader::Instance()->isLoading(); ++i) {
+            *fell = *fell || falling();
+            h.StepFrame();
+        }
         if (!h.ReleaseJoystick("MoveJoystick")) return false;
         h.StepSeconds(0.7f);
+        *fell = *fell || falling();
         return !SceneLoader::Instance()->isLoading();
     }
 };
@@ -62,7 +73,9 @@ TEST_F(DoorsScenario, StartRoomIntoEachNeighbourAndBack) {
     for (Vector2Int place : {Vector2Int{3, 1}, Vector2Int{4, 0}, Vector2Int{2, 0}}) {
         int fogPlace = place.x * 8 + place.y;
         SCOPED_TRACE(fogPlace);
-        ASSERT_TRUE(GoThrough(h, DoorTowards(place)));
+        bool fell = false;
+        ASSERT_TRUE(GoThrough(h, DoorTowards(place), &fell));
+        EXPECT_FALSE(fell);
         EXPECT_EQ(SettingsStore::GetInt("room-x", -1), place.x);
         EXPECT_EQ(SettingsStore::GetInt("room-y", -1), place.y);
         EXPECT_EQ(SettingsStore::GetInt("room-transition-x", 9), place.x - start.x);
@@ -72,7 +85,8 @@ TEST_F(DoorsScenario, StartRoomIntoEachNeighbourAndBack) {
         std::string fog = SettingsStore::GetString("world-fog-data", "");
         EXPECT_FALSE(fog.empty());
 
-        ASSERT_TRUE(GoThrough(h, DoorTowards(start)));
+        ASSERT_TRUE(GoThrough(h, DoorTowards(start), &fell));
+        EXPECT_FALSE(fell);
         EXPECT_EQ(GameData::GetCurrentRoomNumber(), 88);
         EXPECT_EQ(SettingsStore::GetInt("room-transition-x", 9), start.x - place.x);
         EXPECT_EQ(SettingsStore::GetInt("room-transition-y", 9), start.y - place.y);

@@ -365,8 +365,14 @@ def main():
         return obj("Hint", (0, 0.75, 0.9), tag="Usable", layer=USABLE_LAYER, active=False,
                    components=[box_collider((2 * OPENING - 0.6, 1.5, 0.8), trigger=True)])
 
+    def sill():
+        # The doorway's floor, from the room floor's edge out past the wall line: a player walking into
+        # the door (and on through the fade) never steps off the floor and counts as falling.
+        return obj("Sill", (0, -0.1, -0.05), layer=FLOOR_LAYER, components=[box_collider((2 * OPENING, 0.2, 1.1))],
+                   children=[cube("Top", (0, 0.045, -0.025), (2 * OPENING - 0.6, 0.1, 1.05), frame)])
+
     def door_common(leaf_material, leaf, extra_children, status, controller_extra):
-        children = posts(frame) + [
+        children = posts(frame) + [sill()] + [
             obj("Leaf", children=[obj("Gate", components=[renderer(leaf, leaf_material)])]),
             obj("DoorTrigger", (0, 0.75, 0.15), tag="Door", components=[box_collider((2 * OPENING - 0.6, 1.5, 0.4), trigger=True)]),
             obj("LockedCollider", (0, 0.75, -0.3), layer=WALL_LAYER, components=[box_collider((2 * OPENING - 0.6, 1.5, 0.3))]),
