@@ -366,20 +366,27 @@ def main():
                    components=[box_collider((2 * OPENING - 0.6, 1.5, 0.8), trigger=True)])
 
     def sill():
-        # The doorway's floor, from the room floor's edge out past the wall line: a player walking into
-        # the door (and on through the fade) never steps off the floor and counts as falling.
-        return obj("Sill", (0, -0.1, -0.05), layer=FLOOR_LAYER, components=[box_collider((2 * OPENING, 0.2, 1.1))],
-                   children=[cube("Top", (0, 0.045, -0.025), (2 * OPENING - 0.6, 0.1, 1.05), frame)])
+        # The doorway's floor, from the room floor's edge out past the trigger: a player walking through
+        # the door (and on through the fade) never steps off the floor and counts as falling. The plate
+        # shows between the posts; the rest, outside the walls, only carries.
+        return obj("Sill", (0, -0.1, -0.4), layer=FLOOR_LAYER, components=[box_collider((2 * OPENING, 0.2, 1.8))],
+                   children=[cube("Top", (0, 0.045, 0.335), (2 * OPENING - 0.6, 0.1, 1.05), frame)])
+
+    def locked_collider():
+        # Stops the player at a locked door. It belongs to the leaf, so it sinks and goes with it when the
+        # door opens.
+        return obj("LockedCollider", (0, 0.75, -0.3), layer=WALL_LAYER, components=[box_collider((2 * OPENING - 0.6, 1.5, 0.3))])
 
     def door_common(leaf_material, leaf, extra_children, status, controller_extra):
         children = posts(frame) + [sill()] + [
-            obj("Leaf", children=[obj("Gate", components=[renderer(leaf, leaf_material)])]),
-            obj("DoorTrigger", (0, 0.75, 0.15), tag="Door", components=[box_collider((2 * OPENING - 0.6, 1.5, 0.4), trigger=True)]),
-            obj("LockedCollider", (0, 0.75, -0.3), layer=WALL_LAYER, components=[box_collider((2 * OPENING - 0.6, 1.5, 0.3))]),
+            obj("Leaf", children=[obj("Gate", components=[renderer(leaf, leaf_material)]), locked_collider()]),
+            # Behind the locked collider: only an open door can be walked into, so a player waiting at a
+            # locked door (in its doorway, say) goes through once it opens and walks on.
+            obj("DoorTrigger", (0, 0.75, -0.65), tag="Door", components=[box_collider((2 * OPENING - 0.6, 1.5, 0.4), trigger=True)]),
             hint(),
         ] + extra_children
         controller = {"type": "DoorController", "_hintUsableObject": "Hint", "_meshFilter": "Leaf/Gate",
-                      "_lockedCollider": "LockedCollider", "DoorStatus": status}
+                      "_lockedCollider": "Leaf/LockedCollider", "DoorStatus": status}
         controller.update(controller_extra)
         return children, controller
 
@@ -396,7 +403,8 @@ def main():
                                   components=[renderer("Cube", hidden)]),
                               cube("Crack0", (-0.3, 0.9, 0.41), (0.05, 0.7, 0.02), crack, rotation=(0, 0, 25)),
                               cube("Crack1", (0.05, 0.55, 0.41), (0.05, 0.5, 0.02), crack, rotation=(0, 0, -30)),
-                              cube("Crack2", (0.3, 0.95, 0.41), (0.05, 0.45, 0.02), crack, rotation=(0, 0, 15))])]
+                              cube("Crack2", (0.3, 0.95, 0.41), (0.05, 0.45, 0.02), crack, rotation=(0, 0, 15)),
+                              locked_collider()])]
     template("HiddenDoor", obj("HiddenDoor", components=[controller, {"type": "Animator", "controller": "animations/rooms/HiddenDoor"}],
                                children=children))
 
