@@ -1,0 +1,112 @@
+// After the first minute of a new game (NewGame.script, FirstRoom.script), Neighbours.script as the
+// executable plays it with its default seed: the three enemies of room 89 fall to the sword and its
+// doors open, the player goes back into room 88 and from there into each of its other neighbours and
+// back, then into room 89 again, whose doors now stand open (and, a hatch room, without enemies). The store is read at the end of each stage
+// of the script (its "log" lines).
+#include "engine/app/TestHarness.h"
+#include "engine/json/Json.h"
+#include "engine/store/SettingsStore.h"
+#include "game/app/ComixController.h"
+#include "game/persistence/GameData.h"
+#include "game/persistence/WorldData.h"
+#include "game/rooms/DoorController.h"
+#include "game/rooms/RoomController.h"
+#include "tests/scenarios/ScenarioSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using scenario::Script;
+
+struct Stage {
+    std::string name;  // the text of the "log" line that ends it
+    std::string commands;
+};
+
+std::vector<Stage> Stages(const std::string& script) {
+    std::vector<Stage> stages(1);
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+        stages.back().commands += line + "\n";
+        if (line.rfind("log ", 0) == 0) {
+            stages.back().name = line.substr(4);
+            stages.emplace_back();
+        }
+    }
+    stages.pop_back();  // nothing after the last log line
+    return stages;
+}
+
+// What the store says when the player has just come into `room` at `place` moving by `transition`.
+void ExpectArrival(int room, Vector2Int place, Vector2Int transition) {
+    EXPECT_EQ(GameData::GetCurrentRoomNumber(), room);
+    EXPECT_EQ(SettingsStore::GetInt("room-x", -1), place.x);
+    EXPECT_EQ(SettingsStore::GetInt("room-y", -1), place.y);
+    EXPECT_EQ(SettingsStore::GetInt("room-transition-x", -9), transition.x);
+    EXPECT_EQ(SettingsStore::GetInt("room-transition-y", -9), transition.y);
+    auto stored = Json::Read<WorldFogData>(SettingsStore::GetString("world-fog-data"));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_TRUE(stored->world.at(static_cast<size_t>(place.x * 8 + place.y))) << "the stored map shows the room";
+}
+
+void ExpectDoorsOpen() {
+    auto* room = FindObjectOfType<RoomController>();
+    ASSERT_NE(room, nullptr);
+    ASSERT_FALSE(room->Doors.empty());
+    for (auto& door : room->Doors) EXPECT_FALSE(door->IsLocked());
+}
+
+class NeighboursScenario : public scenario::FreshStart {
+protected:
+    void SetUp() override {
+        FreshStart::SetUp();
+        ComixController::ComixNumber = 1;
+    }
+};
+
+TEST_F(NeighboursScenario, RoomEightyNineWonThenEveryNeighbourOfTheStartRoomAndBack) {
+    TestHarness::Options options;
+    options.scene = "MainMenuScene";
+    options.seed = 1;  // the executable's headless default: the fight is played for it
+    TestHarness h(options);
+    ASSERT_TRUE(h.started());
+    ASSERT_TRUE(h.RunScript(Script("NewGame.script")));
+    ASSERT_TRUE(h.RunScript(Script("FirstRoom.script")));
+    ASSERT_EQ(GameData::GetCurrentRoomNumber(), 89);
+    ASSERT_FALSE(WorldData::GetWorld().IsRoomActivated(89));
+
+    const std::vector<Stage> stages = Stages(Script("Neighbours.script"));
+    ASSERT_EQ(stages.size(), 7u);
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.name);
+        ASSERT_TRUE(h.RunScript(stage.commands));
+        if (stage.name == "room 89 won") {
+            EXPECT_EQ(FindObjectOfType<RoomController>()->EnemiesCount(), 0);
+            ExpectDoorsOpen();
+            EXPECT_TRUE(GameData::LoadOrCreateWorld().IsRoomActivated(89)) << "stored as solved";
+        } else if (stage.name == "back in 88 from 89") {
+            ExpectArrival(88, {3, 0}, {-1, 0});
+        } else if (stage.name == "in 76") {
+            ExpectArrival(76, {3, 1}, {0, 1});
+        } else if (stage.name == "back in 88 from 76") {
+            ExpectArrival(88, {3, 0}, {0, -1});
+        } else if (stage.name == "in 87") {
+            ExpectArrival(87, {2, 0}, {-1, 0});
+        } else if (stage.name == "back in 88 from 87") {
+            ExpectArrival(88, {3, 0}, {1, 0});
+        } else if (stage.name == "in 89 again") {
+            ExpectArrival(89, {4, 0}, {1, 0});
+            EXPECT_EQ(FindObjectOfType<RoomController>()->EnemiesCount(), 0) << "a solved hatch room stays empty";
+            ExpectDoorsOpen();
+        } else {
+            ADD_FAILURE() << "a stage the test does not know";
+        }
+    }
+}
+
+}  // namespace
