@@ -177,6 +177,8 @@ void Text::VisitFields(FieldVisitor& v) {
     v.Field("wrap", wrap);
     v.Field("lineSpacing", lineSpacing);
     v.Field("richText", richText);
+    v.Field("outlineColor", outlineColor);
+    v.Field("outlineWidth", outlineWidth);
 }
 
 Font* Text::ResolveFont() const {
@@ -214,6 +216,15 @@ void Text::Populate(UIBatch& batch, const UIFrame& frame) {
                         f->Layout(text, fontSize, r.size(), pivot, alignment, wrap, lineSpacing, richText)};
     }
     Color c = DrawColor();
+    if (outlineWidth > 0 && outlineColor.a > 0) {
+        // The glyphs drawn eight times round their place first, in the outline's colour (faded with the label).
+        const Color oc(outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * c.a);
+        const float d = outlineWidth, e = outlineWidth * 0.7071f;
+        const Vector2 offsets[] = {{d, 0}, {-d, 0}, {0, d}, {0, -d}, {e, e}, {-e, e}, {e, -e}, {-e, -e}};
+        for (const Vector2& o : offsets)
+            for (const PlacedGlyph& g : k.layout.glyphs)
+                AddRect(batch, frame, f->atlas(), g.min + o, g.max + o, g.uvMin, g.uvMax, oc);
+    }
     for (const PlacedGlyph& g : k.layout.glyphs) {
         // A tagged colour replaces the label's, but fades (alpha) and pressed tints still apply.
         Color gc = g.color ? Color(g.color->r * tint.r, g.color->g * tint.g, g.color->b * tint.b, g.color->a * c.a) : c;

@@ -330,6 +330,10 @@ public:
     bool wrap = true;     // break lines at the rect's width
     float lineSpacing = 1;
     bool richText = true;  // <color> tags (see Font::Layout)
+    // A rim round every glyph, so a label stays readable over light and dark alike (a bar's fill and its
+    // empty part); none while the width is 0.
+    Color outlineColor{0, 0, 0, 1};
+    float outlineWidth = 0;  // canvas units
 
     void VisitFields(FieldVisitor& v) override;
     void Populate(UIBatch& batch, const UIFrame& frame) override;

@@ -83,3 +83,30 @@ TEST_F(UIDrawTest, CanvasDrawsPanelsShapesAndTextOverTheScene) {
     Frame();
     EXPECT_THAT(At(Display::ReadPixels(), -700, -300), NearColor(sky, 0.02f));
 }
+
+// White text on a white panel shows only through its outline.
+TEST_F(UIDrawTest, OutlinedTextShowsOverItsOwnColour) {
+    GameObject* cam = GameObject::Create("Camera");
+    cam->AddComponent<Camera>()->backgroundColor = Color(0, 0, 0, 1);
+    GameObject* canvas = MakeCanvas("Hud");
+    Image* panel = MakeImage("Panel", canvas, {0, 0}, {800, 200});
+    panel->color = Color(1, 1, 1, 1);
+    auto* label = MakeRect("Label", panel->gameObject(), {0, 0}, {760, 160})->gameObject()->AddComponent<Text>();
+    label->text = "10 / 10";
+    label->fontSize = 96;
+    label->alignment = TextAnchor::MiddleCenter;
+    label->color = Color(1, 1, 1, 1);
+    auto darkPixels = [this] {
+        Frame();
+        std::vector<uint8_t> px = Display::ReadPixels();
+        int dark = 0;
+        for (float y = -80; y < 80; y += 2)
+            for (float x = -380; x < 380; x += 2)
+                if (At(px, x, y).r < 0.3f) ++dark;
+        return dark;
+    };
+    EXPECT_EQ(darkPixels(), 0);
+    label->outlineWidth = 4;
+    label->outlineColor = Color(0, 0, 0, 1);
+    EXPECT_GT(darkPixels(), 200);
+}
