@@ -198,3 +198,26 @@ TEST_F(PlayerTest, DeathWithoutAKitRestoresTheStoreAndAsksForGameOverAfterASecon
 }
 
 }  // namespace
+
+// The player's detector volume (doors, usable objects, items) clears the floor it stands on: touching
+// counts as overlapping, so a volume flush with the floor would enter and leave it with every settling
+// of the body.
+TEST_F(PlayerTest, TheDetectorOfAStandingPlayerMeetsNothingOfTheFloor) {
+    class EnterCounter : public Component {
+    public:
+        explicit EnterCounter(int* enters) : _enters(enters) {}
+        void OnTriggerEnter(Collider& other) override { *_enters += other.gameObject()->name == "Floor" ? 1 : 0; }
+
+    private:
+        int* _enters;
+    };
+    Floor({0, 0, 0}, {20, 1, 20});
+    PlayerController* player = Player();
+    Transform* detector = player->transform()->Find("Detector");
+    ASSERT_NE(detector, nullptr);
+    int enters = 0;
+    detector->gameObject()->AddComponent<EnterCounter>(&enters);
+    Engine::RunSeconds(3);
+    EXPECT_NEAR(player->transform()->position().y, 0.0f, 0.02f);
+    EXPECT_EQ(enters, 0);
+}
