@@ -4,7 +4,6 @@
 // the menu offers to continue, and continuing builds the room behind that door.
 #include "engine/app/TestHarness.h"
 #include "engine/store/SettingsStore.h"
-#include "game/app/ComixController.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/WorldData.h"
 #include "tests/scenarios/ScenarioSupport.h"
@@ -23,13 +22,7 @@ void StartAgain() {
     GameData::ClearStaticState();  // the inventory's and the world record's too
 }
 
-class FirstRoomScenario : public scenario::FreshStart {
-protected:
-    void SetUp() override {
-        FreshStart::SetUp();
-        ComixController::ComixNumber = 1;
-    }
-};
+using FirstRoomScenario = scenario::NewGame;
 
 TEST_F(FirstRoomScenario, NewGameStoryChestDoorThenContinueIntoTheRoomBehindIt) {
     TestHarness::Options options;

@@ -5,7 +5,6 @@
 #include "engine/core/Resources.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UI.h"
-#include "game/app/ComixController.h"
 #include "game/persistence/GameData.h"
 #include "tests/scenarios/ScenarioSupport.h"
 
@@ -14,13 +13,7 @@
 #include <string>
 
 namespace {
-class MenuToGameScenario : public scenario::FreshStart {
-protected:
-    void SetUp() override {
-        FreshStart::SetUp();
-        ComixController::ComixNumber = 1;
-    }
-};
+using MenuToGameScenario = scenario::NewGame;
 
 using scenario::Shown;
 

@@ -6,7 +6,6 @@
 #include "engine/app/TestHarness.h"
 #include "engine/json/Json.h"
 #include "engine/store/SettingsStore.h"
-#include "game/app/ComixController.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/WorldData.h"
 #include "game/rooms/DoorController.h"
@@ -61,13 +60,7 @@ void ExpectDoorsOpen() {
     for (auto& door : room->Doors) EXPECT_FALSE(door->IsLocked());
 }
 
-class NeighboursScenario : public scenario::FreshStart {
-protected:
-    void SetUp() override {
-        FreshStart::SetUp();
-        ComixController::ComixNumber = 1;
-    }
-};
+using NeighboursScenario = scenario::NewGame;
 
 TEST_F(NeighboursScenario, RoomEightyNineWonThenEveryNeighbourOfTheStartRoomAndBack) {
     TestHarness::Options options;

@@ -3,6 +3,7 @@
 
 #include "engine/core/Resources.h"
 #include "engine/ui/UI.h"
+#include "game/app/ComixController.h"
 #include "game/persistence/GameData.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,15 @@ class FreshStart : public ::testing::Test {
 protected:
     void SetUp() override { GameData::ClearStaticState(); }
     void TearDown() override { GameData::ClearStaticState(); }
+};
+
+// A new game from the main menu: the opening story starts at its first page, as in a new process.
+class NewGame : public FreshStart {
+protected:
+    void SetUp() override {
+        FreshStart::SetUp();
+        ComixController::ComixNumber = 1;
+    }
 };
 
 // tests/scenarios/<name> as the executable reads it, less its screenshots (the harness has no display).
