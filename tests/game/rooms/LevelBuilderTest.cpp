@@ -1,6 +1,9 @@
 // The level builder's choices on small level fixtures, built through the real game scene and room kit.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+#include <random>
+
 #include "engine/animation/Animation.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
@@ -379,4 +382,48 @@ TEST_F(RoomTest, ARoomWithoutALevelFileFallsBackToTheMainMenu) {
     EXPECT_FALSE(log.ContainsError("there is no scene"));
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "MainMenuScene");
     EXPECT_NE(GameObject::Find("Menu"), nullptr);
+}
+
+// Room 89's level file damaged at random, a few edits at a time (unknown and negative object types,
+// odd rotations, widths that do not fit the cells, unknown size types and themes, doors on no side or of
+// no status, cells missing): every round either builds both passes or says why in an error line and
+// falls back to the main menu; nothing crashes (the sanitizer run checks memory too).
+TEST_F(RoomTest, DamagedLevelFilesBuildOrFallBackWithAnErrorLine) {
+    auto text = Resources::ReadFile(previousRoot / "Resources/Levels/89.json");
+    ASSERT_TRUE(text.has_value());
+    const nlohmann::json original = nlohmann::json::parse(*text);
+    std::mt19937 rng(20261223);
+    auto pick = [&rng](std::initializer_list<long long> values) { return *(values.begin() + rng() % values.size()); };
+    for (int round = 0; round < 60; ++round) {
+        nlohmann::json level = original;
+        auto& cells = level["cells"];
+        for (int edits = 1 + static_cast<int>(rng() % 6); edits > 0; --edits) {
+            switch (rng() % 8) {
+                case 0:
+                    cells[rng() % cells.size()]["type"] = pick({-5, 9, 21, 26, 47, 53, 61, 123, 126, 131, 138, 139, 2147483647});
+                    break;
+                case 1: cells[rng() % cells.size()]["rotation"] = pick({-90, 45, 720, 1000000000}); break;
+                case 2: level["width"] = pick({0, 1, 5, 12, 22, 1000}); break;
+                case 3: level["SizeType"] = pick({-1, 1, 10, 11, 12, 99}); break;
+                case 4: level["theme"] = pick({-1, 0, 5, 6, 99}); break;
+                case 5:
+                    level["doors"].push_back({{"direction", pick({-1, 0, 1, 3, 4, 16})}, {"status", pick({-1, 0, 1, 3, 6, 7, 99})}});
+                    break;
+                case 6: cells.erase(cells.begin() + static_cast<long>(rng() % cells.size())); break;
+                case 7: level["hideActiveObjects"] = rng() % 2 == 0; break;
+            }
+        }
+        SCOPED_TRACE(level.dump());
+        Engine::Reset();
+        WriteLevel(89, level.dump());
+        EnterRoom({4, 0}, {static_cast<int>(rng() % 3) - 1, 0});
+        LogCapture log;
+        LevelBuilderGame* builder = BuildGameScene(3);
+        Engine::RunFrames(20);
+        const bool built = builder && builder->SecondPassDone();
+        if (!built) {
+            EXPECT_EQ(SceneManager::GetActiveScene()->name(), "MainMenuScene");
+            EXPECT_GT(log.Count(LogLevel::Error), 0);
+        }
+    }
 }
