@@ -407,7 +407,8 @@ TEST_F(RoomTest, DamagedLevelFilesBuildOrFallBackWithAnErrorLine) {
                 case 3: level["SizeType"] = pick({-1, 1, 10, 11, 12, 99}); break;
                 case 4: level["theme"] = pick({-1, 0, 5, 6, 99}); break;
                 case 5:
-                    level["doors"].push_back({{"direction", pick({-1, 0, 1, 3, 4, 16})}, {"status", pick({-1, 0, 1, 3, 6, 7, 99})}});
+                    level["doors"].push_back(
+                        {{"direction", pick({-1, 0, 1, 3, 4, 16})}, {"status", pick({-1, 0, 1, 3, 6, 7, 99})}});
                     break;
                 case 6: cells.erase(cells.begin() + static_cast<long>(rng() % cells.size())); break;
                 case 7: level["hideActiveObjects"] = rng() % 2 == 0; break;
