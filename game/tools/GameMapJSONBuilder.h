@@ -9,7 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "game/persistence/PersistenceTypes.h"
-#include "game/tools/GameMap.h"
+#include "game/persistence/GameMap.h"
 
 class GameMapJSONBuilder : public Component {
 public:
