@@ -23,9 +23,9 @@ public:
 
     // Drag: after every pointer movement, with the current input. Press: a pointer went down (after
     // the drag notification of that first point). Release: the pointer went up (input already zero).
-    UIEvent<Vector2> Dragged;
-    UIEvent<> Pressed;
-    UIEvent<> Released;
+    MulticastEvent<Vector2> Dragged;
+    MulticastEvent<> Pressed;
+    MulticastEvent<> Released;
 
     float Horizontal() const { return _input.x; }
     float Vertical() const { return _input.y; }

@@ -14,7 +14,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/UIEvent.h"
+#include "engine/core/MulticastEvent.h"
 
 #include <cstdint>
 #include <functional>
@@ -441,7 +441,7 @@ public:
     bool interactable = true;
     ColorTint colors;
     Ref<Graphic> targetGraphic;  // empty: the graphic on this object
-    UIEvent<> onClick;
+    MulticastEvent<> onClick;
 
     void VisitFields(FieldVisitor& v) override;
     void SetInteractable(bool value);
@@ -476,7 +476,7 @@ public:
     SliderDirection direction = SliderDirection::LeftToRight;
     Ref<RectTransform> fillRect;
     Ref<RectTransform> handleRect;
-    UIEvent<float> onValueChanged;
+    MulticastEvent<float> onValueChanged;
 
     void VisitFields(FieldVisitor& v) override;
     void OnEnable() override;

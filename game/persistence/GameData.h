@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
-#include "game/persistence/MulticastEvent.h"
+#include "engine/core/MulticastEvent.h"
 #include "game/persistence/PersistenceTypes.h"
 
 class Inventory;

@@ -163,9 +163,9 @@ TEST_F(PointerTest, PressedObjectGetsTheUpEvenWhenDestroyedOrGone) {
 }
 
 TEST_F(PointerTest, EventListenerCanRemoveItselfWhileRaised) {
-    UIEvent<> event;
+    MulticastEvent<> event;
     int a = 0, b = 0;
-    UIEvent<>::ListenerId idA = 0;
+    MulticastEvent<>::ListenerId idA = 0;
     idA = event.AddListener([&] {
         ++a;
         event.RemoveListener(idA);

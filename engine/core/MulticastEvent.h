@@ -1,5 +1,6 @@
 // A list of handlers that callers add to and remove from (button clicks, slider changes, joystick
-// notifications). Removing by id lets a handler take itself off while the list is being raised.
+// notifications, game events such as the parts count changing). Removing by id lets a handler take
+// itself off while the list is being raised.
 #pragma once
 
 #include <functional>
@@ -7,7 +8,7 @@
 #include <vector>
 
 template <class... Args>
-class UIEvent {
+class MulticastEvent {
 public:
     using Handler = std::function<void(Args...)>;
     using ListenerId = int;
