@@ -122,25 +122,19 @@ void Image::Populate(UIBatch& batch, const UIFrame& frame) {
         Vector2 lo = r.min(), hi = r.max(), uvLo{0, 0}, uvHi{1, 1};
         switch (fillMethod) {
             case FillMethod::Horizontal:
+            case FillMethod::Vertical: {
+                const int k = fillMethod == FillMethod::Horizontal ? 0 : 1;  // the axis the fill runs along
+                const float length = (hi[k] - lo[k]) * amount;
                 if (fillOrigin == 1) {
-                    lo.x = hi.x - r.width * amount;
-                    uvLo.x = 1 - amount;
+                    lo[k] = hi[k] - length;
+                    uvLo[k] = 1 - amount;
                 } else {
-                    hi.x = lo.x + r.width * amount;
-                    uvHi.x = amount;
+                    hi[k] = lo[k] + length;
+                    uvHi[k] = amount;
                 }
                 AddRect(batch, frame, tex, lo, hi, uvLo, uvHi, c);
                 return;
-            case FillMethod::Vertical:
-                if (fillOrigin == 1) {
-                    lo.y = hi.y - r.height * amount;
-                    uvLo.y = 1 - amount;
-                } else {
-                    hi.y = lo.y + r.height * amount;
-                    uvHi.y = amount;
-                }
-                AddRect(batch, frame, tex, lo, hi, uvLo, uvHi, c);
-                return;
+            }
             case FillMethod::Radial360:
                 AddRadial(batch, frame, tex, r, amount, fillOrigin, fillClockwise, c);
                 return;
