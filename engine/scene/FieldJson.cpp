@@ -277,46 +277,32 @@ bool JsonFieldReader::ParseRef(const Json& value, const std::string& keyPath, bo
     return false;
 }
 
-void JsonFieldReader::ObjectRef(const char* name, Ref<GameObject>& ref) {
+template <class Clear, class Resolve>
+void JsonFieldReader::ReadRef(const char* name, bool allowComponent, bool emptyTextClears, Clear clear, Resolve resolve) {
     std::string keyPath;
     const Json* value = Take(name, keyPath);
     if (!value) return;
-    if (value->is_null() || (value->is_string() && value->get_ref<const std::string&>().empty())) {
-        ref.Reset();
+    if (value->is_null() || (emptyTextClears && value->is_string() && value->get_ref<const std::string&>().empty())) {
+        clear();
         return;
     }
     RefSpec spec;
-    if (!ParseRef(*value, keyPath, false, spec)) return;
-    std::string problem = _resolver.Object(spec, ref);
+    if (!ParseRef(*value, keyPath, allowComponent, spec)) return;
+    std::string problem = resolve(spec);
     if (!problem.empty()) Fail(keyPath, problem);
+}
+
+void JsonFieldReader::ObjectRef(const char* name, Ref<GameObject>& ref) {
+    ReadRef(name, false, true, [&] { ref.Reset(); }, [&](const RefSpec& spec) { return _resolver.Object(spec, ref); });
 }
 
 void JsonFieldReader::ComponentRef(const char* name, Ref<::Component>& ref, const std::function<bool(::Component*)>& accepts) {
-    std::string keyPath;
-    const Json* value = Take(name, keyPath);
-    if (!value) return;
-    if (value->is_null() || (value->is_string() && value->get_ref<const std::string&>().empty())) {
-        ref.Reset();
-        return;
-    }
-    RefSpec spec;
-    if (!ParseRef(*value, keyPath, true, spec)) return;
-    std::string problem = _resolver.Component(spec, accepts, ref);
-    if (!problem.empty()) Fail(keyPath, problem);
+    ReadRef(name, true, true, [&] { ref.Reset(); },
+            [&](const RefSpec& spec) { return _resolver.Component(spec, accepts, ref); });
 }
 
 void JsonFieldReader::AssetReference(const char* name, AssetRefBase& ref) {
-    std::string keyPath;
-    const Json* value = Take(name, keyPath);
-    if (!value) return;
-    if (value->is_null()) {
-        ref.SetPath({});
-        return;
-    }
-    RefSpec spec;
-    if (!ParseRef(*value, keyPath, false, spec)) return;
-    std::string problem = _resolver.Asset(spec, ref);
-    if (!problem.empty()) Fail(keyPath, problem);
+    ReadRef(name, false, false, [&] { ref.SetPath({}); }, [&](const RefSpec& spec) { return _resolver.Asset(spec, ref); });
 }
 
 bool JsonFieldReader::BeginStruct(const char* name) {

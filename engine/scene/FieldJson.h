@@ -91,6 +91,10 @@ private:
     template <class T>
     void ReadWith(const char* name, T& out, bool (*parse)(const Json&, T&), const char* expected);
     bool ParseRef(const Json& value, const std::string& keyPath, bool allowComponent, RefSpec& out);
+    // A reference field: null (and, where `emptyTextClears`, "") calls `clear`; anything else is parsed
+    // and handed to `resolve`, which answers what is wrong with it, or "".
+    template <class Clear, class Resolve>
+    void ReadRef(const char* name, bool allowComponent, bool emptyTextClears, Clear clear, Resolve resolve);
     void Fail(const std::string& keyPath, const std::string& message);
     void CheckConsumed(const Frame& frame, bool componentLevel);
 
