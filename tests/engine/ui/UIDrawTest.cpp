@@ -1,39 +1,16 @@
 // The UI drawn over the 3D view in a headless display, read back from the view framebuffer.
 #include "UITestSupport.h"
-#include "engine/render/Render.h"
 
 #include <cstdlib>
 
-namespace {
-constexpr int kWidth = 960, kHeight = 540;
-
-MATCHER_P2(NearColor, expected, tolerance, "") {
-    return std::fabs(arg.r - expected.r) <= tolerance && std::fabs(arg.g - expected.g) <= tolerance && std::fabs(arg.b - expected.b) <= tolerance;
-}
-}  // namespace
-
-class UIDrawTest : public UITest {
+class UIDrawTest : public UIDisplayTest {
 protected:
-    static void SetUpTestSuite() {
-        RenderSystem::Install();
-        s_display = Display::Create(kWidth, kHeight, true);
-    }
-    static void TearDownTestSuite() {
-        Display::Destroy();
-        RenderSystem::Uninstall();
-    }
-    void SetUp() override {
-        UITest::SetUp();
-        if (!s_display) GTEST_SKIP() << "no GL display here";
-        Input::SetScreenSize({kWidth, kHeight});
-    }
     Color At(const std::vector<uint8_t>& px, float canvasX, float canvasY) const {
         // Half a screen point per canvas unit at 960 × 540.
         int x = int(kWidth / 2 + canvasX * 0.5f), y = int(kHeight / 2 + canvasY * 0.5f);
         const uint8_t* p = &px[(size_t(y) * kWidth + size_t(x)) * 4];
         return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1);
     }
-    static inline bool s_display = false;
 };
 
 TEST_F(UIDrawTest, CanvasDrawsPanelsShapesAndTextOverTheScene) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
+#include "engine/render/Render.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/UI.h"
 
@@ -60,6 +61,32 @@ protected:
         Up(finger, p);
     }
 };
+
+// The UI drawn for real: one offscreen display of 960 × 540 for the suite, the game view set to its size
+// (half a screen point per canvas unit). Tests skip where no GL display can be opened.
+class UIDisplayTest : public UITest {
+protected:
+    static constexpr int kWidth = 960, kHeight = 540;
+    static void SetUpTestSuite() {
+        RenderSystem::Install();
+        s_display = Display::Create(kWidth, kHeight, true);
+    }
+    static void TearDownTestSuite() {
+        Display::Destroy();
+        RenderSystem::Uninstall();
+    }
+    void SetUp() override {
+        UITest::SetUp();
+        if (!s_display) GTEST_SKIP() << "no GL display here";
+        Input::SetScreenSize({kWidth, kHeight});
+    }
+    static inline bool s_display = false;
+};
+
+MATCHER_P2(NearColor, expected, tolerance, "") {
+    return std::fabs(arg.r - expected.r) <= tolerance && std::fabs(arg.g - expected.g) <= tolerance &&
+           std::fabs(arg.b - expected.b) <= tolerance;
+}
 
 // Screen point of a canvas-centred position in the 1920 × 1080 fixture.
 inline Vector2 Screen(float x, float y) { return {960 + x, 540 + y}; }

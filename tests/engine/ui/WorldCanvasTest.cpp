@@ -10,33 +10,18 @@
 #include <cstdlib>
 
 namespace {
-constexpr int kWidth = 960, kHeight = 540;
-
-MATCHER_P2(NearColor, expected, tolerance, "") {
-    return std::fabs(arg.r - expected.r) <= tolerance && std::fabs(arg.g - expected.g) <= tolerance && std::fabs(arg.b - expected.b) <= tolerance;
-}
-
 const Color kSky(0.2f, 0.4f, 0.8f, 1);
 const Color kGreen(0.1f, 0.8f, 0.2f, 1);
 const Color kRed(0.9f, 0.1f, 0.1f, 1);
 }  // namespace
 
-class WorldCanvasTest : public UITest {
+class WorldCanvasTest : public UIDisplayTest {
 protected:
-    static void SetUpTestSuite() {
-        RenderSystem::Install();
-        s_display = Display::Create(kWidth, kHeight, true);
-    }
-    static void TearDownTestSuite() {
-        Display::Destroy();
-        RenderSystem::Uninstall();
-    }
     void SetUp() override {
-        UITest::SetUp();
-        if (!s_display) GTEST_SKIP() << "no GL display here";
+        UIDisplayTest::SetUp();
+        if (IsSkipped()) return;
         Assets::ClearCache();
         RenderSettings::Reset();
-        Input::SetScreenSize({kWidth, kHeight});
         GameObject* cam = GameObject::Create("Camera");
         camera = cam->AddComponent<Camera>();
         camera->backgroundColor = kSky;
@@ -92,7 +77,6 @@ protected:
     Image* panel = nullptr;
     Image* mark = nullptr;
     std::vector<uint8_t> pixels;
-    static inline bool s_display = false;
 };
 
 TEST_F(WorldCanvasTest, PanelDrawsWhereItsTransformPlacesItInTheWorld) {
