@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Core.h"
 #include "engine/physics/Physics.h"
@@ -51,16 +52,17 @@ std::string ReadFile(const fs::path& path) {
 
 struct BusyRoom {
     fs::path scratch;
+    bench::Workspace workspace;
     std::shared_ptr<Template> enemy;
 
     BusyRoom() {
         Debug::SetEcho(getenv("ECHO") != nullptr);
-        fs::path realRoot = Resources::DataRoot();
+        fs::path realRoot = bench::SourceRoot();
         scratch = fs::temp_directory_path() / ("gearkeep-busy-room-" + std::to_string(std::random_device()()));
         fs::path root = room_fixture::MakeDataRoot(realRoot, scratch, false);
         fs::copy_file(realRoot / "bench" / "busy-room.json", root / "Resources" / "Levels" / (std::to_string(kRoom) + ".json"));
-        Resources::SetDataRoot(root);
-        SettingsStore::Open(scratch / "store");
+        workspace = {root, scratch / "store"};
+        workspace.Use();
         SceneData::Install();
         RenderSystem::Install();
         InstallAnimation();
@@ -139,6 +141,7 @@ double Median(std::vector<double> v) {
 
 BusyRoom& Room() {
     static BusyRoom room;
+    room.workspace.Use();
     return room;
 }
 

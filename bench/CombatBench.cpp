@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/core/Core.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Instantiate.h"
@@ -32,6 +33,7 @@ struct Room {
     int inFlight = 50;
 
     void Build(int drops, int projectiles) {
+        bench::Workspace{bench::SourceRoot(), {}}.Use();
         inFlight = projectiles;
         Engine::Reset();
         Random::InitState(7);

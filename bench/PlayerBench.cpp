@@ -2,6 +2,7 @@
 // and firing its pistol whenever it is ready, 50 projectiles in flight (topped up from the pistol and
 // enemy templates as they hit walls or run out of range), and 50 gear drops from their template resting
 // on the floor out of the player's reach. One iteration is one 60 fps frame of game logic and physics.
+#include "bench/BenchSupport.h"
 #include "engine/core/Core.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Instantiate.h"
@@ -44,6 +45,7 @@ struct Room {
     std::filesystem::path dir;
 
     void Build(int drops, int projectiles) {
+        bench::Workspace{bench::SourceRoot(), {}}.Use();
         inFlight = projectiles;
         Engine::Reset();
         Random::InitState(7);

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/animation/Animation.h"
 #include "engine/app/EngineModules.h"
 #include "engine/core/Core.h"
@@ -32,14 +33,15 @@ struct Room {
 
 struct RoomBench {
     fs::path scratch;
+    bench::Workspace workspace;
     std::vector<Room> rooms;
 
     RoomBench() {
         Debug::SetEcho(false);
-        fs::path realRoot = Resources::DataRoot();
+        fs::path realRoot = bench::SourceRoot();
         scratch = fs::temp_directory_path() / ("gearkeep-room-bench-" + std::to_string(std::random_device()()));
-        Resources::SetDataRoot(room_fixture::MakeDataRoot(realRoot, scratch, true));
-        SettingsStore::Open(scratch / "store");
+        workspace = {room_fixture::MakeDataRoot(realRoot, scratch, true), scratch / "store"};
+        workspace.Use();
         // What the application brings up: the game scene's HUD needs the UI loaders too.
         InstallEngineModules();
         for (const auto& entry : fs::directory_iterator(realRoot / "Resources" / "Levels")) {
@@ -65,6 +67,7 @@ struct RoomBench {
 // benchmark would have every step draw the room).
 RoomBench& Bench() {
     static RoomBench bench;
+    bench.workspace.Use();
     Display::Destroy();
     return bench;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <random>
 
+#include "bench/BenchSupport.h"
 #include "engine/animation/Animation.h"
 #include "engine/app/SceneLoader.h"
 #include "engine/audio/Audio.h"
@@ -29,11 +30,12 @@ namespace fs = std::filesystem;
 
 struct ChangeBench {
     fs::path scratch;
+    bench::Workspace workspace;
     ChangeBench() {
         Debug::SetEcho(false);
         scratch = fs::temp_directory_path() / ("gearkeep-change-bench-" + std::to_string(std::random_device()()));
-        Resources::SetDataRoot(room_fixture::MakeDataRoot(Resources::DataRoot(), scratch, true));
-        SettingsStore::Open(scratch / "store");
+        workspace = {room_fixture::MakeDataRoot(bench::SourceRoot(), scratch, true), scratch / "store"};
+        workspace.Use();
         SceneData::Install();
         RenderSystem::Install();
         InstallAnimation();
@@ -66,6 +68,7 @@ double Milliseconds(std::chrono::steady_clock::duration d) { return std::chrono:
 
 void BM_RoomChangeThroughDoor(benchmark::State& state) {
     static ChangeBench bench;
+    bench.workspace.Use();
     Display::Destroy();
     Engine::Reset();
     GameData::FullResetGameData();

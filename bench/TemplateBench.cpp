@@ -1,4 +1,5 @@
 // Loading (uncached) and instantiating a template of 20 objects, and copying a live object of 20.
+#include "bench/BenchSupport.h"
 #include "engine/core/Core.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
@@ -79,7 +80,10 @@ struct BenchData {
     }
 };
 
-void SetUpData() { static BenchData data; }
+void SetUpData() {
+    static BenchData data;
+    bench::Workspace{data.root, {}}.Use();
+}
 
 void BM_TemplateLoadUncached(benchmark::State& state) {
     SetUpData();

@@ -1,6 +1,7 @@
 // UI costs: building the draw batch of a HUD-sized canvas, routing three fingers, baking the font
 // atlas once, and whole headless frames at 1280 × 720 with and without the HUD (the difference is
 // the UI's GPU-side share; each frame ends with a read-back so the work really finishes).
+#include "bench/BenchSupport.h"
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
 #include "engine/render/Render.h"
@@ -16,6 +17,7 @@ namespace {
 // About what the game's HUD holds: three joysticks, a dozen buttons with labels, icons, two bars and
 // a few counters.
 void BuildHud() {
+    bench::Workspace{bench::SourceRoot(), {}}.Use();
     Engine::Reset();
     Input::Reset();
     EventSystem::Reset();
