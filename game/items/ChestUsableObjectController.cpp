@@ -15,13 +15,6 @@ void ChestUsableObjectController::VisitFields(FieldVisitor& v) {
     v.Field("_top", _top);
 }
 
-void ChestUsableObjectController::Start() {
-    // The support room's two chests are remembered by their own flags, which the room handles.
-    if (Type == LevelObjectType::ChestHeartSupportDeveloper1 || Type == LevelObjectType::ChestHeartSupportDeveloper2)
-        return;
-    if (WorldData::GetWorld().IsCollectableActivated(GameData::GetCurrentRoomNumber())) SetAlreadyActivated();
-}
-
 void ChestUsableObjectController::ActivateChest() {
     if (_particle) _particle->SetActive(true);
     if (_top) {
@@ -49,6 +42,8 @@ void ChestUsableObjectController::SaveChestActivated() {
 }
 
 void ChestUsableObjectController::SetAlreadyActivated() {
+    if (_alreadyActivated) return;
+    _alreadyActivated = true;
     if (_top) Destroy(_top.get());
     DestroyTriggers();
     Destroy(this);

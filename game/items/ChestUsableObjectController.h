@@ -11,11 +11,11 @@ public:
 
     void VisitFields(FieldVisitor& v) override;
     // A room's chest opened on an earlier visit shows itself opened, so its prize is never given twice.
-    void Start() override;
 
     void ActivateChest() override;
     void SaveChestActivated();
-    // The opened look without the show: no lid, no way to use it again.
+    // The opened look without the show: no lid, no way to use it again. The room controller calls it on
+    // entering a room whose prize is taken (the support room's two heart chests: by their own flags).
     void SetAlreadyActivated();
 
 private:
@@ -23,4 +23,5 @@ private:
 
     Ref<GameObject> _particle;
     Ref<GameObject> _top;
+    bool _alreadyActivated = false;
 };

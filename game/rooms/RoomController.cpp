@@ -9,6 +9,7 @@
 #include "game/combat/EnemyController.h"
 #include "game/combat/PlayerController.h"
 #include "game/items/ActivatableFloorController.h"
+#include "game/items/ChestUsableObjectController.h"
 #include "game/items/HiddenActivatableFloorController.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/WorldData.h"
@@ -50,7 +51,10 @@ void RoomController::SetupRoom(const LevelData& level) {
             if (open1) floor->Activate(1);
             if (open2) floor->Activate(2);
         }
-        // The heart chests show themselves opened once chests are usable objects.
+        for (ChestUsableObjectController* chest : FindObjectsOfType<ChestUsableObjectController>())
+            if ((chest1 && chest->Type == LevelObjectType::ChestHeartSupportDeveloper1) ||
+                (chest2 && chest->Type == LevelObjectType::ChestHeartSupportDeveloper2))
+                chest->SetAlreadyActivated();
     } else if (activated) {
         bool floorOpened = ActivateFloor();
         // Solved puzzles are shown once the puzzles exist; until then none is found.
@@ -59,11 +63,13 @@ void RoomController::SetupRoom(const LevelData& level) {
         if (floorOpened || puzzleSolved || taken)
             for (EnemyController* enemy : FindObjectsOfType<EnemyController>()) Destroy(enemy->gameObject());
         if (room == kGeneratorRoom && !taken) EnableLightning(false);
-        // The final computer, the generator's looks and opened chests follow with those objects.
+        // The final computer and the generator's looks follow with those objects.
+        if (taken) ActivateCollectable();
     } else {
         ObjectsLocked = level.hideActiveObjects;
         if (IsDarkRoom(room)) EnableLightning(false);
         // Rooms 41 and 42 also switch their usable objects off once usable objects exist.
+        if (taken) ActivateCollectable();
     }
 
     _enemiesCount = static_cast<int>(FindEnemies().size());
@@ -100,6 +106,10 @@ void RoomController::ActivateRoomAndSave() {
     UnlockDoors();
     PlayDoorSound();
     SaveRoom();
+}
+
+void RoomController::ActivateCollectable() {
+    for (ChestUsableObjectController* chest : FindObjectsOfType<ChestUsableObjectController>()) chest->SetAlreadyActivated();
 }
 
 void RoomController::SaveRoom() {

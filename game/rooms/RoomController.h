@@ -35,6 +35,8 @@ public:
     // false when the room has none.
     bool ActivateFloor();
     void EnableLightning(bool enable);
+    // Every chest of the scene shows itself as already opened (the room's prize is taken).
+    void ActivateCollectable();
     void PlayThemeMusic();
     void PlayBossMusic();
     static bool IsCurrentRoomIsBossRoom();

@@ -12,6 +12,7 @@
 #include "game/combat/DamageableObject.h"
 #include "game/combat/EnemyController.h"
 #include "game/items/ActivatableFloorController.h"
+#include "game/items/ChestUsableObjectController.h"
 #include "game/items/HiddenActivatableFloorController.h"
 #include "game/persistence/WorldData.h"
 #include "game/rooms/DoorController.h"
@@ -217,7 +218,8 @@ TEST_F(DoorsTest, FromTheStartRoomIntoEachNeighbourAndBack) {
     }
 }
 
-// The support room: each hidden floor opens for its own heart chest or floor flag.
+// The support room: each hidden floor opens for its own heart chest or floor flag, and a heart chest
+// already opened stays opened (its flag, not the room's record, remembers it).
 TEST_F(DoorsTest, SupportRoomOpensTheHiddenFloorOfATakenChest) {
     struct Case {
         DataKey key;
@@ -235,6 +237,10 @@ TEST_F(DoorsTest, SupportRoomOpensTheHiddenFloorOfATakenChest) {
         for (auto* floor : FindObjectsOfType<HiddenActivatableFloorController>()) closed.insert(floor->Number);
         EXPECT_EQ(closed.count(1) == 0, c.first);
         EXPECT_EQ(closed.count(2) == 0, c.second);
+        std::set<LevelObjectType> usable;
+        for (auto* chest : FindObjectsOfType<ChestUsableObjectController>()) usable.insert(chest->Type);
+        EXPECT_EQ(usable.count(LevelObjectType::ChestHeartSupportDeveloper1), c.key == DataKey::SupportRoomChestActivated1 ? 0u : 1u);
+        EXPECT_EQ(usable.count(LevelObjectType::ChestHeartSupportDeveloper2), 1u) << "a floor flag leaves its chest to be opened";
     }
 }
 

@@ -12,6 +12,7 @@
 #include "game/items/ChestUsableObjectController.h"
 #include "game/items/UsableObjectsDetector.h"
 #include "game/persistence/WorldData.h"
+#include "game/rooms/RoomController.h"
 
 namespace {
 
@@ -196,20 +197,18 @@ TEST_F(UsableObjectsTest, AChestGivesOnceAndIsShownOpenWhenTheRoomIsBuiltAgain) 
     Destroy(chest);
     h->StepFrame();
 
-    // The room built again: its chest comes up opened, lidless and not usable.
+    // The room built again: its room controller, set up from the world record, shows the chest opened,
+    // lidless and not usable.
     GameObject* again = Chest("ChestMoney50", {0, 0, 0});
     h->StepFrames(2);
+    GameObject::Create("RoomController")->AddComponent<RoomController>()->SetupRoom(LevelData{});
+    h->StepFrame();
     EXPECT_EQ(again->GetComponent<ChestUsableObjectController>(), nullptr);
     EXPECT_EQ(again->transform()->Find("Top"), nullptr);
     EXPECT_EQ(Triggers(again), 0);
     StandAt(0, -0.75f);
     EXPECT_FALSE(ui->IsShown(Control::Use));
     EXPECT_EQ(GameData::GetData(DataKey::Coins), 50);
-
-    // The support room's chests answer to their own flags, not to the room's record.
-    GameObject* support = Chest("ChestHeartSupport1", {4, 0, 0});
-    h->StepFrames(2);
-    EXPECT_NE(support->GetComponent<ChestUsableObjectController>(), nullptr);
 }
 
 }  // namespace
