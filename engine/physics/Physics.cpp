@@ -33,7 +33,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -750,18 +749,14 @@ public:
         return x->id < y->id ? PairKey{x->id, y->id} : PairKey{y->id, x->id};
     }
 
-    // Overlap only, no contact points. A sphere on either side has an exact answer (boxes keep the
-    // corners the physics margin rounds); the rest goes to GJK, which answers overlap without the
-    // penetration depth a contact test would work out. All our shapes are convex. GJK measures
-    // between the shapes' cores; the margins (a sphere's radius, a box's rounding) make up the rest.
+    // Overlap only, no contact points. A sphere on either side has an exact answer: the other collider's
+    // own closest point (boxes keep the corners the physics margin rounds). The rest goes to GJK, which
+    // answers overlap without the penetration depth a contact test would work out. All our shapes are
+    // convex. GJK measures between the shapes' cores; the margins (a sphere's radius, a box's rounding)
+    // make up the rest.
     static bool Overlap(const ColliderRec& x, const btTransform& tx, const ColliderRec& y, const btTransform& ty) {
-        if (x.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-            if (auto touches = SphereTouches(tx.getOrigin(), static_cast<const btSphereShape&>(*x.shape).getRadius(), *y.shape, ty))
-                return *touches;
-        } else if (y.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-            if (auto touches = SphereTouches(ty.getOrigin(), static_cast<const btSphereShape&>(*y.shape).getRadius(), *x.shape, tx))
-                return *touches;
-        }
+        if (x.geom.kind == ColliderGeometry::Kind::Sphere) return SphereTouches(x, tx, y, ty);
+        if (y.geom.kind == ColliderGeometry::Kind::Sphere) return SphereTouches(y, ty, x, tx);
         btGjkEpaSolver2::sResults result;
         const auto* a = static_cast<const btConvexShape*>(x.shape.get());
         const auto* b = static_cast<const btConvexShape*>(y.shape.get());
@@ -769,30 +764,15 @@ public:
         return result.distance <= a->getMargin() + b->getMargin();
     }
 
-    // Whether a sphere (centre, radius) touches a box, sphere or capsule at `pose`; nothing for other shapes.
-    static std::optional<bool> SphereTouches(const btVector3& centre, btScalar radius, const btCollisionShape& shape,
-                                             const btTransform& pose) {
-        const btVector3 local = pose.invXform(centre);
-        btVector3 nearest(0, 0, 0);
-        switch (shape.getShapeType()) {
-            case BOX_SHAPE_PROXYTYPE: {
-                const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
-                nearest = local;
-                nearest.setMax(-half);
-                nearest.setMin(half);
-                break;
-            }
-            case SPHERE_SHAPE_PROXYTYPE: radius += static_cast<const btSphereShape&>(shape).getRadius(); break;
-            case CAPSULE_SHAPE_PROXYTYPE: {
-                const auto& capsule = static_cast<const btCapsuleShape&>(shape);
-                const int axis = capsule.getUpAxis();
-                nearest[axis] = btClamped(local[axis], -capsule.getHalfHeight(), capsule.getHalfHeight());
-                radius += capsule.getRadius();
-                break;
-            }
-            default: return std::nullopt;
-        }
-        return (local - nearest).length2() <= radius * radius;
+    // The sphere `ball` at `ballPose` against `other` at `otherPose` (the poses of this step; the records
+    // keep the colliders' sizes).
+    static bool SphereTouches(const ColliderRec& ball, const btTransform& ballPose, const ColliderRec& other,
+                              const btTransform& otherPose) {
+        ColliderGeometry placed = other.geom;
+        placed.center = G(otherPose.getOrigin());
+        placed.rotation = G(otherPose.getRotation());
+        const Vector3 centre = G(ballPose.getOrigin());
+        return glm::length(placed.ClosestPoint(centre) - centre) <= ball.geom.radius;
     }
 
     void DetectTriggers() {
