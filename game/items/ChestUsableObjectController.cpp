@@ -42,8 +42,6 @@ void ChestUsableObjectController::SaveChestActivated() {
 }
 
 void ChestUsableObjectController::SetAlreadyActivated() {
-    if (_alreadyActivated) return;
-    _alreadyActivated = true;
     if (_top) Destroy(_top.get());
     DestroyTriggers();
     Destroy(this);

@@ -10,7 +10,6 @@ public:
     const char* TypeName() const override { return kTypeName; }
 
     void VisitFields(FieldVisitor& v) override;
-    // A room's chest opened on an earlier visit shows itself opened, so its prize is never given twice.
 
     void ActivateChest() override;
     void SaveChestActivated();
@@ -23,5 +22,4 @@ private:
 
     Ref<GameObject> _particle;
     Ref<GameObject> _top;
-    bool _alreadyActivated = false;
 };

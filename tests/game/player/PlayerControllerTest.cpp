@@ -2,9 +2,9 @@
 
 #include "engine/app/SceneLoader.h"
 #include "engine/scene/Template.h"
-#include "support/ScopedScene.h"
 #include "game/combat/AttackAbility.h"
 #include "game/combat/BulletController.h"
+#include "support/ScopedScene.h"
 
 namespace {
 
@@ -197,8 +197,6 @@ TEST_F(PlayerTest, DeathWithoutAKitRestoresTheStoreAndAsksForGameOverAfterASecon
     EXPECT_EQ(CountNamed("Player"), 0);
 }
 
-}  // namespace
-
 // The player's detector volume (doors, usable objects, items) clears the floor it stands on: touching
 // counts as overlapping, so a volume flush with the floor would enter and leave it with every settling
 // of the body.
@@ -221,3 +219,5 @@ TEST_F(PlayerTest, TheDetectorOfAStandingPlayerMeetsNothingOfTheFloor) {
     EXPECT_NEAR(player->transform()->position().y, 0.0f, 0.02f);
     EXPECT_EQ(enters, 0);
 }
+
+}  // namespace
