@@ -76,10 +76,7 @@ TEST_F(DoorsScenario, StartRoomIntoEachNeighbourAndBack) {
         bool fell = false;
         ASSERT_TRUE(GoThrough(h, DoorTowards(place), &fell));
         EXPECT_FALSE(fell);
-        EXPECT_EQ(SettingsStore::GetInt("room-x", -1), place.x);
-        EXPECT_EQ(SettingsStore::GetInt("room-y", -1), place.y);
-        EXPECT_EQ(SettingsStore::GetInt("room-transition-x", 9), place.x - start.x);
-        EXPECT_EQ(SettingsStore::GetInt("room-transition-y", 9), place.y - start.y);
+        scenario::ExpectArrival(GameData::GetRoomNumber(place), place, place - start);
         EXPECT_TRUE(GameData::GetWorldFog().world[static_cast<size_t>(fogPlace)]);
         EXPECT_TRUE(h.log().Contains("Start building level #" + std::to_string(GameData::GetRoomNumber(place))));
         std::string fog = SettingsStore::GetString("world-fog-data", "");
@@ -87,9 +84,7 @@ TEST_F(DoorsScenario, StartRoomIntoEachNeighbourAndBack) {
 
         ASSERT_TRUE(GoThrough(h, DoorTowards(start), &fell));
         EXPECT_FALSE(fell);
-        EXPECT_EQ(GameData::GetCurrentRoomNumber(), 88);
-        EXPECT_EQ(SettingsStore::GetInt("room-transition-x", 9), start.x - place.x);
-        EXPECT_EQ(SettingsStore::GetInt("room-transition-y", 9), start.y - place.y);
+        scenario::ExpectArrival(88, start, start - place);
         EXPECT_TRUE(GameData::GetWorldFog().world[24]);
         // Place 24 was opened by the first way back; later ones leave the stored fog as it was.
         if (place != Vector2Int{3, 1}) {

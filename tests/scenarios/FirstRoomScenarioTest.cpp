@@ -43,10 +43,7 @@ TEST_F(FirstRoomScenario, NewGameStoryChestDoorThenContinueIntoTheRoomBehindIt) 
     EXPECT_EQ(GameData::GetPlayer().SwordType, 1) << "the chest gave the sword";
     EXPECT_TRUE(WorldData::GetWorld().IsRoomActivated(88)) << "the door opener solved the start room";
     EXPECT_TRUE(h.log().Contains("Start building level #89"));
-    EXPECT_EQ(SettingsStore::GetInt("room-x", -1), 4);
-    EXPECT_EQ(SettingsStore::GetInt("room-y", -1), 0);
-    EXPECT_EQ(SettingsStore::GetInt("room-transition-x", -9), 1);
-    EXPECT_EQ(SettingsStore::GetInt("room-transition-y", -9), 0);
+    scenario::ExpectArrival(89, {4, 0}, {1, 0});
     EXPECT_TRUE(GameData::GetWorldFog().world[32]) << "walking in opened room 89's place of the map";
     EXPECT_NE(SettingsStore::GetString("world-fog-data"), "");
 

@@ -1,10 +1,9 @@
 // After the first minute of a new game (NewGame.script, FirstRoom.script), Neighbours.script as the
 // executable plays it with its default seed: the three enemies of room 89 fall to the sword and its
 // doors open, the player goes back into room 88 and from there into each of its other neighbours and
-// back, then into room 89 again, whose doors now stand open (and, a hatch room, without enemies). The store is read at the end of each stage
-// of the script (its "log" lines).
+// back, then into room 89 again, whose doors now stand open (and, a hatch room, without enemies). The
+// store is read at the end of each stage of the script (its "log" lines).
 #include "engine/app/TestHarness.h"
-#include "engine/json/Json.h"
 #include "engine/store/SettingsStore.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/WorldData.h"
@@ -20,6 +19,7 @@
 
 namespace {
 
+using scenario::ExpectArrival;
 using scenario::Script;
 
 struct Stage {
@@ -39,18 +39,6 @@ std::vector<Stage> Stages(const std::string& script) {
     }
     stages.pop_back();  // nothing after the last log line
     return stages;
-}
-
-// What the store says when the player has just come into `room` at `place` moving by `transition`.
-void ExpectArrival(int room, Vector2Int place, Vector2Int transition) {
-    EXPECT_EQ(GameData::GetCurrentRoomNumber(), room);
-    EXPECT_EQ(SettingsStore::GetInt("room-x", -1), place.x);
-    EXPECT_EQ(SettingsStore::GetInt("room-y", -1), place.y);
-    EXPECT_EQ(SettingsStore::GetInt("room-transition-x", -9), transition.x);
-    EXPECT_EQ(SettingsStore::GetInt("room-transition-y", -9), transition.y);
-    auto stored = Json::Read<WorldFogData>(SettingsStore::GetString("world-fog-data"));
-    ASSERT_TRUE(stored.has_value());
-    EXPECT_TRUE(stored->world.at(static_cast<size_t>(place.x * 8 + place.y))) << "the stored map shows the room";
 }
 
 void ExpectDoorsOpen() {

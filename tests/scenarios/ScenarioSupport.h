@@ -2,6 +2,8 @@
 #pragma once
 
 #include "engine/core/Resources.h"
+#include "engine/json/Json.h"
+#include "engine/store/SettingsStore.h"
 #include "engine/ui/UI.h"
 #include "game/app/ComixController.h"
 #include "game/persistence/GameData.h"
@@ -38,5 +40,17 @@ inline std::string Script(const char* name) {
 }
 
 inline bool Shown(const char* name) { return UIQuery::FindScreenRect(name).has_value(); }
+
+// What the store says when the player has just come into `room` at `place` moving by `transition`.
+inline void ExpectArrival(int room, Vector2Int place, Vector2Int transition) {
+    EXPECT_EQ(GameData::GetCurrentRoomNumber(), room);
+    EXPECT_EQ(SettingsStore::GetInt("room-x", -1), place.x);
+    EXPECT_EQ(SettingsStore::GetInt("room-y", -1), place.y);
+    EXPECT_EQ(SettingsStore::GetInt("room-transition-x", -9), transition.x);
+    EXPECT_EQ(SettingsStore::GetInt("room-transition-y", -9), transition.y);
+    auto stored = Json::Read<WorldFogData>(SettingsStore::GetString("world-fog-data"));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_TRUE(stored->world.at(static_cast<size_t>(place.x * 8 + place.y))) << "the stored map shows the room";
+}
 
 }  // namespace scenario
