@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Core.h"
+#include "game/persistence/WorldFacts.h"
 
 class ResetPositionAfterFallDownController : public Component {
 public:
@@ -24,7 +25,7 @@ private:
     void StartFall();
     void ResetPosition();
 
-    int _mask = 1 << 8;  // layers that count as floor
+    int _mask = WorldRooms::FloorLayerMask;  // layers that count as floor
     Ref<Transform> _rotationBody;
     Ref<Transform> _tr;
     Vector3 _lastSavePosition{0, 0, 0};

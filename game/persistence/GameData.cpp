@@ -10,6 +10,7 @@
 #include "game/persistence/Constants.h"
 #include "game/persistence/Inventory.h"
 #include "game/persistence/WorldData.h"
+#include "game/persistence/WorldFacts.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ constexpr const char* kInventoryData = "inventory-data";
 constexpr const char* kWorldFogData = "world-fog-data";
 constexpr const char* kLevelPlayerDataPrefix = "level-player-data-";
 
-constexpr int kHomeRoomTrigger = 42;  // its generator switched on makes room 41 home
-const Vector2Int kHomeCoordinates{4, 4};
+const Vector2Int kHomeCoordinates{WorldRooms::HomeX, WorldRooms::HomeY};
 
 std::string Describe(Vector2Int c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; }
 
@@ -50,10 +50,7 @@ WorldGrid MakeWorldGrid() {
     WorldGrid grid{};
     for (int x = 0; x < GameData::WorldWidth; ++x)
         for (int y = 0; y < GameData::WorldHeight; ++y) grid[x][y] = (7 - y) * 12 + x + 1;
-    grid[9][2] = 9001;   // lower half of room 58
-    grid[2][7] = 9004;   // right half of room 2
-    grid[4][7] = 9004;   // right half of room 4
-    grid[11][5] = 9004;  // right half of room 35
+    for (const TwoPlaceMarker& marker : WorldRooms::Markers()) grid[marker.place.x][marker.place.y] = marker.value;
     return grid;
 }
 
@@ -175,22 +172,7 @@ void GameData::SetNewRoom(Vector2Int newRoom, bool teleport) {
                 transition = transition.y >= 1 ? Vector2Int{0, 1} : Vector2Int{0, -1};
         }
         // Entering the second place of a two-place room puts the player in the room's own place.
-        switch (GetRoomNumber(s_CurrentRoomCoordinates)) {
-            case 9001:
-                s_CurrentRoomCoordinates.y += 1;
-                break;
-            case 9002:
-                s_CurrentRoomCoordinates.x += 1;
-                break;
-            case 9003:
-                s_CurrentRoomCoordinates.y -= 1;
-                break;
-            case 9004:
-                s_CurrentRoomCoordinates.x -= 1;
-                break;
-            default:
-                break;
-        }
+        s_CurrentRoomCoordinates += WorldRooms::MarkerToOwnPlace(GetRoomNumber(s_CurrentRoomCoordinates));
     }
     s_RoomTransitionDirection = transition;
     StoreRoomState();
@@ -201,8 +183,8 @@ void GameData::SetNewRoom(Vector2Int newRoom, bool teleport) {
     if (seen[FogIndex(c)]) return;
     seen[FogIndex(c)] = true;
     // Two-place rooms open both of their places.
-    if (c == Vector2Int{1, 7} || c == Vector2Int{3, 7} || c == Vector2Int{10, 5}) seen[FogIndex({c.x + 1, c.y})] = true;
-    if (c == Vector2Int{9, 3}) seen[FogIndex({9, 2})] = true;
+    for (const TwoPlaceMarker& marker : WorldRooms::Markers())
+        if (marker.place + WorldRooms::MarkerToOwnPlace(marker.value) == c) seen[FogIndex(marker.place)] = true;
     SaveWorldFog();
 }
 
@@ -306,7 +288,7 @@ void GameData::RemoveWorldData() {
 // --- [resets] ----------------------------------------------------------------------------------------
 
 void GameData::RestarAfterDeath() {
-    s_CurrentRoomCoordinates = WorldData::GetWorld().IsRoomActivated(kHomeRoomTrigger) ? kHomeCoordinates : startCoordinates;
+    s_CurrentRoomCoordinates = WorldData::GetWorld().IsRoomActivated(WorldRooms::GeneratorRoom) ? kHomeCoordinates : startCoordinates;
     s_RoomTransitionDirection = {0, 0};
     s_Initialized = true;
     StoreRoomState();

@@ -14,6 +14,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/MulticastEvent.h"
 #include "game/persistence/PersistenceTypes.h"
+#include "game/persistence/WorldFacts.h"
 
 class Inventory;
 class WorldData;
@@ -28,11 +29,10 @@ public:
     static constexpr float MovingSpeed = 3.5f;  // the player's walking speed, units/s
     static constexpr int WorldWidth = 12;
     static constexpr int WorldHeight = 8;
-    // Grid values from here up mark the second place of a two-place room (9001 own place above, 9002
-    // right, 9003 below, 9004 left).
-    static constexpr int FirstMarker = 9001;
+    // Grid values from here up mark the second place of a two-place room (WorldRooms::Markers).
+    static constexpr int FirstMarker = WorldRooms::FirstMarker;
     // Where a new game begins: the place of room 88.
-    static inline const Vector2Int startCoordinates{3, 0};
+    static inline const Vector2Int startCoordinates{WorldRooms::StartX, WorldRooms::StartY};
 
     // --- world grid and current room ---
     static WorldGrid GetWorldGrid();
@@ -80,7 +80,7 @@ public:
     // Deletes "world-data" and flushes the store.
     static void RemoveWorldData();
 
-    // The player restarts after death: home room 41 once room 42 is activated, else the start room;
+    // The player restarts after death: the home room once the generator room is activated, else the start room;
     // health back to the maximum. Inventory, world, fog and flags stay.
     static void RestarAfterDeath();
     // A new game: every key deleted, a fresh inventory and world, the start room, a new fog.

@@ -7,6 +7,7 @@
 //   AssetRef<LevelObjects> _levelObjects{"catalogue/LevelObjects"};
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,7 +20,11 @@ class LevelObjects {
 public:
     static constexpr const char* DefaultPath = "catalogue/LevelObjects";
 
-    // The template of the type's slot; nullptr for types without one (and values outside 0 to 138),
+    LevelObjects();
+    LevelObjects(const LevelObjects& other);
+    LevelObjects& operator=(const LevelObjects& other);
+
+    // The template of the type's slot (the slot column of WorldFacts); nullptr for types without one (and values outside 0 to 138),
     // or when the asset leaves the slot empty.
     const TemplateRef* GetPrefab(LevelObjectType type) const;
 
@@ -158,6 +163,12 @@ public:
     }
 
 private:
+    struct SlotPointerCollector;
+    struct SlotCopier;
+    void IndexSlots();
+
+    std::array<const TemplateRef*, LevelObjectTypeCount> _slotOfType{};
+
     TemplateRef _floorPrefab;
     TemplateRef _floorCube1Prefab;
     TemplateRef _floorCube2Prefab;

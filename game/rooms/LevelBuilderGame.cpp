@@ -16,6 +16,7 @@
 #include "game/persistence/GameData.h"
 #include "game/persistence/LevelLoader.h"
 #include "game/persistence/WorldData.h"
+#include "game/persistence/WorldFacts.h"
 #include "game/rooms/DoorController.h"
 #include "game/rooms/RoomController.h"
 #include "game/rooms/RoomWallMaterialChanger.h"
@@ -207,25 +208,12 @@ Routine LevelBuilderGame::BuildEverythingElseAfterPhysicsStep() {
     if (_level) BuildEverythingElse(*_level);
 }
 
-bool LevelBuilderGame::IsPuzzleCell(LevelObjectType type) {
-    int t = static_cast<int>(type);
-    return type == LevelObjectType::PuzzleBall || t == 81 || t == 82 || t == 83 || type == LevelObjectType::PuzzleFloor ||
-           (t >= 103 && t <= 112);
-}
+bool LevelBuilderGame::IsPuzzleCell(LevelObjectType type) { return ObjectTypeInfoOf(type).Has(ObjectFlag::PuzzlePiece); }
 
-bool LevelBuilderGame::IsCellDontNeedFloor(LevelObjectType type) {
-    if (IsPuzzleCell(type)) return true;
-    int t = static_cast<int>(type);
-    return type == LevelObjectType::FloorHole || type == LevelObjectType::FloorButton ||
-           type == LevelObjectType::BridgeHorizontal || type == LevelObjectType::HiddenTurret || (t >= 94 && t <= 102) ||
-           type == LevelObjectType::FloorCube10 || type == LevelObjectType::FloorCube11 ||
-           type == LevelObjectType::ActivatableFloorHidden1 || type == LevelObjectType::ActivatableFloorHidden2;
-}
+bool LevelBuilderGame::IsCellDontNeedFloor(LevelObjectType type) { return ObjectTypeInfoOf(type).Has(ObjectFlag::NeedsNoFloor); }
 
 bool LevelBuilderGame::IsHiddenCell(const LevelData& level, LevelObjectType type) {
-    if (!level.hideActiveObjects) return false;
-    return type == LevelObjectType::LevelButton1 || type == LevelObjectType::LevelButton2 ||
-           type == LevelObjectType::LevelButton3 || LevelCell::IsChest(type);
+    return level.hideActiveObjects && ObjectTypeInfoOf(type).Has(ObjectFlag::HidesUnderHatch);
 }
 
 std::string LevelBuilderGame::PlateName(int x, int y) {

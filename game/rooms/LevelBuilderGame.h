@@ -12,6 +12,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/render/Material.h"
+#include "game/persistence/WorldFacts.h"
 #include "game/rooms/LevelBuilderBase.h"
 
 class DoorController;
@@ -98,7 +99,7 @@ private:
     TemplateRef _directionLightHall;
     TemplateRef _directionLightGarden;
     TemplateRef _directionLightBoss;
-    int _mask = 1 << 8;  // layers the player's spawn ray may hit (Floor)
+    int _mask = WorldRooms::FloorLayerMask;  // layers the player's spawn ray may hit
 
     std::optional<std::vector<Ref<GameObject>>> _staticBatchingList;
     Ref<GameObject> _levelRoot;  // "LevelRoot", found at the first static object of a build

@@ -13,14 +13,12 @@
 #include "game/items/HiddenActivatableFloorController.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/WorldData.h"
+#include "game/persistence/WorldFacts.h"
 #include "game/rooms/DoorController.h"
 
 GEARKEEP_REGISTER_COMPONENT(RoomController);
 
 namespace {
-
-constexpr int kFinalRoom = 103;
-constexpr int kGeneratorRoom = 42;
 
 void PlayDoorSound() {
     if (SoundController* sound = SoundController::GetInstance()) sound->DoorOpen();
@@ -62,7 +60,7 @@ void RoomController::SetupRoom(const LevelData& level) {
         UnlockDoors();
         if (floorOpened || puzzleSolved || taken)
             for (EnemyController* enemy : FindObjectsOfType<EnemyController>()) Destroy(enemy->gameObject());
-        if (room == kGeneratorRoom && !taken) EnableLightning(false);
+        if (room == WorldRooms::GeneratorRoom && !taken) EnableLightning(false);
         // The final computer and the generator's looks follow with those objects.
         if (taken) ActivateCollectable();
     } else {
@@ -173,21 +171,6 @@ void RoomController::PlayBossMusic() {
     if (MusicPlayer* music = MusicPlayer::Instance()) music->PlayBoss();
 }
 
-bool RoomController::IsCurrentRoomIsBossRoom() {
-    switch (GameData::GetCurrentRoomNumber()) {
-        case 17:
-        case 20:
-        case 22:
-        case 55:
-        case 69:
-        case 73:
-        case 78:
-            return true;
-        default:
-            return false;
-    }
-}
+bool RoomController::IsCurrentRoomIsBossRoom() { return WorldRooms::IsBossRoom(GameData::GetCurrentRoomNumber()); }
 
-bool RoomController::IsDarkRoom(int roomNumber) {
-    return roomNumber == 41 || roomNumber == 42 || roomNumber == 101 || roomNumber == 102 || roomNumber == 103;
-}
+bool RoomController::IsDarkRoom(int roomNumber) { return WorldRooms::IsDarkRoom(roomNumber); }

@@ -9,6 +9,7 @@
 #include "engine/core/Core.h"
 #include "engine/render/Camera.h"
 #include "game/persistence/PersistenceTypes.h"
+#include "game/persistence/WorldFacts.h"
 
 class DoorController;
 
@@ -45,7 +46,7 @@ public:
     // The enemies that count: objects with an EnemyController and a health component.
     static std::vector<GameObject*> FindEnemies();
 
-    static constexpr int SupportRoom = 10;
+    static constexpr int SupportRoom = WorldRooms::SupportRoom;
 
     int EnemiesCount() const { return _enemiesCount; }
     LevelTheme RoomTheme() const { return _roomTheme; }

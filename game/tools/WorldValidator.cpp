@@ -14,17 +14,23 @@
 #include "game/persistence/LevelLoader.h"
 #include "game/persistence/LevelObjects.h"
 #include "game/persistence/WorldData.h"
+#include "game/persistence/WorldFacts.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 using Type = LevelObjectType;
 
-constexpr int StartRoom = 88;
+constexpr int StartRoom = WorldRooms::StartRoom;
 constexpr std::array<const char*, 6> Keys = {"cells", "doors", "width", "hideActiveObjects", "theme", "SizeType"};
 constexpr std::array<Direction, 4> Sides = {Direction::Up, Direction::Right, Direction::Down, Direction::Left};
-const std::set<int> BossRooms = {17, 20, 22, 55, 69, 73, 78};
-const std::set<Type> Bosses = {Type::Boss1, Type::Boss2, Type::Boss3, Type::Boss4, Type::Boss5, Type::Boss6, Type::Boss7};
+const std::set<int> BossRooms(WorldRooms::BossRooms.begin(), WorldRooms::BossRooms.end());
+const std::set<Type> Bosses = [] {
+    std::set<Type> bosses;
+    for (const ObjectTypeInfo& row : ObjectTypeTable())
+        if (row.Has(ObjectFlag::Boss)) bosses.insert(row.type);
+    return bosses;
+}();
 // Enemies that carry health, so that killing them opens enemy-locked doors. Saws, turrets and lasers
 // are left out: a room must not depend on them to open.
 const std::set<Type> KillableEnemies = {Type::EnemyMelee,     Type::EnemyMoveLineAndShot,
@@ -126,6 +132,13 @@ std::string NameOr(std::string_view name, const char* what, E value) {
 std::string Name(Direction d) { return NameOr(DirectionName(d), "direction", d); }
 std::string Name(DoorStatus s) { return NameOr(DoorStatusName(s), "status", s); }
 std::string Name(LevelSizeType s) { return NameOr(LevelSizeTypeName(s), "size type", s); }
+
+template <size_t N>
+std::string RoomList(const std::array<int, N>& rooms) {
+    std::string text;
+    for (size_t i = 0; i < N; ++i) text += (i == 0 ? "" : i + 1 == N ? " and " : ", ") + std::to_string(rooms[i]);
+    return text;
+}
 
 std::string Place(Vector2Int p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
 
@@ -515,8 +528,7 @@ private:
     // --- places and doors ------------------------------------------------------------------------------
 
     static Vector2Int PlaceOf(int n) {
-        if (n == 104) return {9, 8};
-        if (n >= 101 && n <= 103) return {11, n - 93};
+        if (n >= WorldRooms::FirstRoomAboveGrid && n <= WorldRooms::LastRoomAboveGrid) return WorldRooms::PlaceAboveGrid(n);
         const WorldGrid grid = GameData::GetWorldGrid();
         for (int x = 0; x < GameData::WorldWidth; ++x) {
             for (int y = 0; y < GameData::WorldHeight; ++y) {
@@ -543,21 +555,7 @@ private:
         }
         int value = _grid[static_cast<size_t>(place.x)][static_cast<size_t>(place.y)];
         if (value >= GameData::FirstMarker) {
-            Vector2Int own = place;
-            switch (value) {
-                case 9001:
-                    own.y += 1;
-                    break;
-                case 9002:
-                    own.x += 1;
-                    break;
-                case 9003:
-                    own.y -= 1;
-                    break;
-                default:
-                    own.x -= 1;
-                    break;
-            }
+            const Vector2Int own = place + WorldRooms::MarkerToOwnPlace(value);
             if (own.x < 0 || own.x >= GameData::WorldWidth || own.y < 0 || own.y >= GameData::WorldHeight) {
                 why = "leads to the marker at " + Place(place) + ", whose room lies off the grid";
                 return std::nullopt;
@@ -581,8 +579,9 @@ private:
                         int v = _grid[static_cast<size_t>(x)][static_cast<size_t>(y)];
                         std::string why;
                         if (v < GameData::FirstMarker || RoomAt({x, y}, why) != n) continue;
-                        if (v == 9001) want = LevelSizeType::HightA;
-                        if (v == 9004) wide = true;
+                        Vector2Int toOwn = WorldRooms::MarkerToOwnPlace(v);
+                        if (toOwn.y != 0) want = LevelSizeType::HightA;
+                        if (toOwn.x != 0) wide = true;
                     }
                 }
             }
@@ -712,30 +711,32 @@ private:
             if (rooms.size() > 1) ReportWorld(Name(boss) + " stands in more than one room");
             for (int n : rooms) {
                 if (!BossRooms.count(n))
-                    Report(n, "holds " + Name(boss) + ", but only rooms 17, 20, 22, 55, 69, 73 and 78 are boss rooms");
+                    Report(n, "holds " + Name(boss) + ", but only rooms " + RoomList(WorldRooms::BossRooms) + " are boss rooms");
             }
         }
+        const int finalRoom = WorldRooms::kFinalRoom;
+        const std::string finalName = "room " + std::to_string(finalRoom);
         for (int n : roomsOf(Type::BossFinal)) {
-            if (n != 103) Report(n, "holds the final boss, which belongs in room 103");
+            if (n != finalRoom) Report(n, "holds the final boss, which belongs in " + finalName);
         }
         for (int n : roomsOf(Type::FinalBossComputer)) {
-            if (n != 103) Report(n, "holds the final boss computer, which belongs in room 103");
+            if (n != finalRoom) Report(n, "holds the final boss computer, which belongs in " + finalName);
         }
-        Require(103, Type::BossFinal, "it is the final room");
-        Require(103, Type::FinalBossComputer, "using it ends the game");
-        Require(42, Type::ElectricGenerator, "room 42 is the generator room that powers the home");
-        Require(10, Type::Aquarium, "feeding its fish reveals the hidden door up to room 104");
-        Require(10, Type::ActivatableFloorHidden1, "the support room opens two hidden floors");
-        Require(10, Type::ActivatableFloorHidden2, "the support room opens two hidden floors");
+        Require(finalRoom, Type::BossFinal, "it is the final room");
+        Require(finalRoom, Type::FinalBossComputer, "using it ends the game");
+        Require(WorldRooms::GeneratorRoom, Type::ElectricGenerator, "it is the generator room that powers the home room");
+        Require(WorldRooms::SupportRoom, Type::Aquarium, "feeding its fish reveals the hidden door up to room 104");
+        Require(WorldRooms::SupportRoom, Type::ActivatableFloorHidden1, "the support room opens two hidden floors");
+        Require(WorldRooms::SupportRoom, Type::ActivatableFloorHidden2, "the support room opens two hidden floors");
         Require(57, Type::ChestRocketBoots, "older saved worlds hand out the rocket boots for room 57's chest");
-        Require(41, Type::SpawnPoint, "the player restarts at home after dying");
+        Require(WorldRooms::HomeRoom, Type::SpawnPoint, "the player restarts at home after dying");
         Require(StartRoom, Type::SpawnPoint, "a new game starts there");
         Require(StartRoom, Type::TutorialDoorOpener, "the story starts in room 88");
         for (int n : roomsOf(Type::TutorialDoorOpener)) {
             if (n != StartRoom) Report(n, "holds a tutorial door opener; the tutorial belongs to room 88");
         }
         for (int n : roomsOf(Type::Aquarium)) {
-            if (n != 10) Report(n, "holds an aquarium; only room 10 has a hidden door for it to reveal");
+            if (n != WorldRooms::SupportRoom) Report(n, "holds an aquarium; only the support room has a hidden door for it to reveal");
         }
 
         // The map icons promise these objects, and the objects are found through the icons.
@@ -942,7 +943,7 @@ std::vector<int> WorldValidator::RoomNumbers() {
             if (n < GameData::FirstMarker) numbers.push_back(n);
         }
     }
-    for (int n : {101, 102, 103, 104}) numbers.push_back(n);
+    for (int n = WorldRooms::FirstRoomAboveGrid; n <= WorldRooms::LastRoomAboveGrid; ++n) numbers.push_back(n);
     std::sort(numbers.begin(), numbers.end());
     return numbers;
 }

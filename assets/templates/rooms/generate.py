@@ -19,7 +19,15 @@ MESHES = "meshes/rooms"
 MATERIALS = "materials/rooms"
 TEXTURES = "textures/rooms"
 
-FLOOR_LAYER, WALL_LAYER, OBSTACLE_LAYER, USABLE_LAYER = 8, 9, 10, 15
+
+
+def layer_index(name):
+    """The index of a physics layer, from the one asset that names them."""
+    with open(os.path.join(ASSETS, "layers.json")) as f:
+        return next(layer["index"] for layer in json.load(f)["layers"] if layer["name"] == name)
+
+
+FLOOR_LAYER, WALL_LAYER, OBSTACLE_LAYER, USABLE_LAYER = (layer_index(n) for n in ("Floor", "Wall", "Obstacle", "Usable"))
 WALL_HEIGHT = 1.6
 OPENING = 1.8  # half width of a door opening in the walls
 # Floor colliders overlap their neighbours a little: physics rounds box edges, and a ray straight down

@@ -15,6 +15,7 @@
 #include "game/items/ChestUsableObjectController.h"
 #include "game/items/HiddenActivatableFloorController.h"
 #include "game/persistence/WorldData.h"
+#include "game/persistence/WorldFacts.h"
 #include "game/rooms/DoorController.h"
 #include "game/rooms/DoorUser.h"
 #include "game/rooms/PlayerSaver.h"
@@ -24,20 +25,7 @@
 namespace {
 
 // The room's own place for a grid place (a marker half points at it).
-Vector2Int OwnPlace(Vector2Int p) {
-    switch (GameData::GetRoomNumber(p)) {
-        case 9001:
-            return {p.x, p.y + 1};
-        case 9002:
-            return {p.x + 1, p.y};
-        case 9003:
-            return {p.x, p.y - 1};
-        case 9004:
-            return {p.x - 1, p.y};
-        default:
-            return p;
-    }
-}
+Vector2Int OwnPlace(Vector2Int p) { return p + WorldRooms::MarkerToOwnPlace(GameData::GetRoomNumber(p)); }
 
 float FlatDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
