@@ -104,6 +104,7 @@ int Application::Main(int argc, char** argv, const AppConfig& config) {
     }
     if (parsed.options.help) {
         std::fputs(AppOptionsHelp(program).c_str(), stdout);
+        std::fputs(config.extraHelp.c_str(), stdout);
         return kExitOk;
     }
     Application app(parsed.options, config);

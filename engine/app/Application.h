@@ -26,6 +26,8 @@ struct AppConfig {
     // Off for in-process tests: no SDL, no window, no events (input comes from the harness).
     bool useSdl = true;
     bool useDisplay = true;
+    // Lines the game adds to --help for the options it reads itself before Main.
+    std::string extraHelp;
 };
 
 class Application {

@@ -6,6 +6,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 
+// A half line: origin + direction * distance, direction of length 1.
+struct Ray {
+    Vector3 origin{0, 0, 0};
+    Vector3 direction{0, 0, 1};
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 class Camera final : public Component {
 public:
     static constexpr const char* kTypeName = "Camera";
@@ -33,6 +40,10 @@ public:
     // A world point → view pixels (origin bottom-left) with z = distance in front of the camera
     // (negative behind it). Uses the display's view size (1280 × 720 when none is open).
     Vector3 WorldToScreenPoint(const Vector3& world) const;
+    // The inverse: view pixels (x, y) and z = distance in front of the camera → the world point.
+    Vector3 ScreenToWorldPoint(const Vector3& screen) const;
+    // The ray from the camera's position through a view pixel.
+    Ray ScreenPointToRay(Vector2 screen) const;
 
     void OnEnable() override;
     void OnDisable() override;

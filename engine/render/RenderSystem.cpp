@@ -147,6 +147,12 @@ Light::~Light() { Lights().Remove(this); }
 void Light::OnEnable() { Lights().Add(this); }
 void Light::OnDisable() { Lights().Remove(this); }
 
+namespace {
+Vector2Int CurrentViewSize() {
+    return Display::IsOpen() ? Display::ViewSize() : Vector2Int(Display::kDefaultWidth, Display::kDefaultHeight);
+}
+}  // namespace
+
 Camera::Camera() : _serial(++g_serial) { _receivesUpdates = false; }
 Camera::~Camera() { Cameras().Remove(this); }
 void Camera::OnEnable() { Cameras().Add(this); }
@@ -172,12 +178,28 @@ Matrix4x4 Camera::projectionMatrix(float aspect) const {
 }
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
-    Vector2Int size = Display::IsOpen() ? Display::ViewSize() : Vector2Int(Display::kDefaultWidth, Display::kDefaultHeight);
+    Vector2Int size = CurrentViewSize();
     Vector4 view = worldToCameraMatrix() * Vector4(world, 1);
     Vector4 clip = projectionMatrix(float(size.x) / float(size.y)) * view;
     float w = std::fabs(clip.w) > 1e-6f ? clip.w : 1e-6f;
     Vector2 ndc{clip.x / w, clip.y / w};
     return {(ndc.x * 0.5f + 0.5f) * float(size.x), (ndc.y * 0.5f + 0.5f) * float(size.y), view.z};
+}
+
+Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
+    // Perspective keeps view-space x / z and y / z fixed along a pixel's ray, so the view-space point at
+    // depth z is the pixel's normalised device position scaled by the projection's focal terms.
+    Vector2Int size = CurrentViewSize();
+    Matrix4x4 projection = projectionMatrix(float(size.x) / float(size.y));
+    Vector2 ndc{screen.x / float(size.x) * 2 - 1, screen.y / float(size.y) * 2 - 1};
+    Vector3 view{ndc.x * screen.z / projection[0][0], ndc.y * screen.z / projection[1][1], screen.z};
+    return Vector3(glm::inverse(worldToCameraMatrix()) * Vector4(view, 1));
+}
+
+Ray Camera::ScreenPointToRay(Vector2 screen) const {
+    Vector3 origin = transform()->position();
+    Vector3 through = ScreenToWorldPoint({screen.x, screen.y, 1});
+    return {origin, glm::normalize(through - origin)};
 }
 
 LineRenderer::LineRenderer() : _serial(++g_serial) { _receivesUpdates = false; }

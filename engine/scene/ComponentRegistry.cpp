@@ -11,6 +11,7 @@ struct Entry {
     std::string name;
     std::type_index type;
     ComponentRegistry::Factory factory;
+    bool fromEngine = false;
 };
 
 // Function-local statics: registrars run during static initialisation, in any order of files.
@@ -25,6 +26,8 @@ Table& T() {
     static Table table;
     return table;
 }
+// Set while RegisterEngineComponents runs, so its entries are known as the engine's own.
+bool g_registeringEngine = false;
 }  // namespace
 
 bool ComponentRegistry::Register(std::string name, std::type_index type, Factory factory) {
@@ -43,7 +46,7 @@ bool ComponentRegistry::Register(std::string name, std::type_index type, Factory
         return false;
     }
     t.nameOfType.emplace(type, name);
-    auto it = t.byName.emplace(name, Entry{name, type, std::move(factory)}).first;
+    auto it = t.byName.emplace(name, Entry{name, type, std::move(factory), g_registeringEngine}).first;
     t.index.emplace(std::string_view(it->first), &it->second);
     return true;
 }
@@ -74,6 +77,16 @@ const char* ComponentRegistry::NameOf(std::type_index type) {
 }
 
 const char* ComponentRegistry::NameOf(const Component& component) { return NameOf(typeid(component)); }
+
+bool ComponentRegistry::IsEngineComponent(const Component& component) {
+    auto& t = T();
+    auto type = t.nameOfType.find(typeid(component));
+    if (type == t.nameOfType.end()) return false;
+    auto entry = t.byName.find(type->second);
+    return entry != t.byName.end() && entry->second.fromEngine;
+}
+
+void ComponentRegistry::MarkEngineRegistration(bool active) { g_registeringEngine = active; }
 
 std::vector<std::string> ComponentRegistry::Names() {
     std::vector<std::string> names;

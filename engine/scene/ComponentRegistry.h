@@ -49,6 +49,11 @@ public:
     static const char* NameOf(std::type_index type);
     // Every registered name, sorted.
     static std::vector<std::string> Names();
+    // Whether the component's class is one of the engine's own (renderers, colliders, UI, …), as
+    // opposed to a behaviour the game registers. Tools strip behaviours and keep the rest.
+    static bool IsEngineComponent(const Component& component);
+    // RegisterEngineComponents brackets its registrations with this.
+    static void MarkEngineRegistration(bool active);
 };
 
 // The components of every engine module present in the build, through each module's own list

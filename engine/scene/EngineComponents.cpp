@@ -6,10 +6,12 @@
 void RegisterEngineComponents() {
     static std::once_flag once;
     std::call_once(once, [] {
+        ComponentRegistry::MarkEngineRegistration(true);
         EngineComponents::RegisterRender();
         EngineComponents::RegisterPhysics();
         EngineComponents::RegisterAudio();
         EngineComponents::RegisterAnimation();
         EngineComponents::RegisterUI();
+        ComponentRegistry::MarkEngineRegistration(false);
     });
 }
