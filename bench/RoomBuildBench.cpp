@@ -19,6 +19,7 @@
 #include "engine/store/SettingsStore.h"
 #include "game/persistence/GameData.h"
 #include "game/rooms/LevelBuilderGame.h"
+#include "game/tools/WorldValidator.h"
 #include "tests/game/rooms/RoomDataRoot.h"
 
 namespace {
@@ -44,11 +45,12 @@ struct RoomBench {
         workspace.Use();
         // What the application brings up: the game scene's HUD needs the UI loaders too.
         InstallEngineModules();
-        for (const auto& entry : fs::directory_iterator(realRoot / "Resources" / "Levels")) {
-            int number = std::stoi(entry.path().stem().string());
+        // The world's rooms, not the folder: a level the editor saved (new.json) is no room yet.
+        for (int number : WorldValidator::RoomNumbers()) {
+            const fs::path file = realRoot / "Resources" / "Levels" / (std::to_string(number) + ".json");
             Vector2Int place = number > 100 ? Vector2Int(number == 104 ? 9 : 0, number == 104 ? 8 : number - 93)
                                             : Vector2Int((number - 1) % 12, 7 - (number - 1) / 12);
-            rooms.push_back({number, place, entry.file_size()});
+            rooms.push_back({number, place, fs::file_size(file)});
         }
         std::sort(rooms.begin(), rooms.end(), [](const Room& a, const Room& b) { return a.number < b.number; });
     }

@@ -57,6 +57,18 @@ std::string_view LevelSizeTypeName(LevelSizeType sizeType) {
     return {};
 }
 
+std::string_view LevelThemeName(LevelTheme theme) {
+    switch (theme) {
+        case LevelTheme::None: return "None";
+        case LevelTheme::Storehouse: return "Storehouse";
+        case LevelTheme::Hall: return "Hall";
+        case LevelTheme::Garden: return "Garden";
+        case LevelTheme::ShootingRange: return "ShootingRange";
+        case LevelTheme::FinalBossDungeon: return "FinalBossDungeon";
+    }
+    return {};
+}
+
 std::string_view DataKeyName(DataKey key) {
     const int i = static_cast<int>(key);
     return i >= 0 && i < DataKeyCount ? kDataKeyNames[i] : std::string_view();

@@ -186,6 +186,7 @@ enum class LevelSizeType : int32_t { Default = 0, HightA = 1, WideA = 10, WideB 
 std::string_view DirectionName(Direction direction);
 std::string_view DoorStatusName(DoorStatus status);
 std::string_view LevelSizeTypeName(LevelSizeType sizeType);
+std::string_view LevelThemeName(LevelTheme theme);
 
 enum class IconType : int32_t {
     None = 0,

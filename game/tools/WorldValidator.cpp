@@ -262,6 +262,16 @@ public:
         return result;
     }
 
+    // Only the checks of one room: what the file holds, sizes, doors on the size type's sides, chests,
+    // locks that can open, doors reachable from each other.
+    std::vector<WorldProblem> RunRoom(int n) {
+        ReadRoom(n);
+        if (auto it = _rooms.find(n); it != _rooms.end()) CheckRoom(it->second);
+        std::vector<WorldProblem> result;
+        for (auto& p : _problems) result.push_back(std::move(p.problem));
+        return result;
+    }
+
 private:
     struct Ordered {
         int order;
@@ -952,6 +962,18 @@ std::string WorldValidator::FileName(int roomNumber) { return "Levels/" + std::t
 
 std::vector<WorldProblem> WorldValidator::Validate(const LevelTextSource& levels, const TemplateCheck& hasTemplate) {
     return Checker(levels, hasTemplate).Run();
+}
+
+std::vector<WorldProblem> WorldValidator::ValidateRoom(std::string_view text, const TemplateCheck& hasTemplate,
+                                                       std::string_view fileName, int roomNumber) {
+    std::string copy(text);
+    auto levels = [&](int n) -> std::optional<std::string> {
+        if (n == roomNumber) return copy;
+        return std::nullopt;
+    };
+    std::vector<WorldProblem> problems = Checker(levels, hasTemplate).RunRoom(roomNumber);
+    for (WorldProblem& p : problems) p.file = std::string(fileName);
+    return problems;
 }
 
 std::vector<WorldProblem> WorldValidator::ValidateResources() {

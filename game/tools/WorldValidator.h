@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/persistence/PersistenceTypes.h"
@@ -30,6 +31,11 @@ public:
     static std::vector<WorldProblem> Validate(const LevelTextSource& levels, const TemplateCheck& hasTemplate);
     // The same on the game's own resources: the level files through Resources and the catalogue asset.
     static std::vector<WorldProblem> ValidateResources();
+
+    // The checks of one room on its own (what the file holds, its size, doors on the sides its size type
+    // builds, at most one chest, locks that can open, doors reachable on foot); problems carry `fileName`.
+    static std::vector<WorldProblem> ValidateRoom(std::string_view text, const TemplateCheck& hasTemplate,
+                                                  std::string_view fileName, int roomNumber = 0);
 
     // The rooms that must have a level file: every grid value that is not a marker, and 101 to 104.
     static std::vector<int> RoomNumbers();

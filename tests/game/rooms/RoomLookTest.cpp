@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/render/Render.h"
+#include "game/tools/WorldValidator.h"
 #include "tests/game/rooms/RoomFixture.h"
 
 namespace {
@@ -98,8 +99,8 @@ TEST_F(EveryLevelTest, EveryShippedLevelBuildsCleanly) {
     auto catalogue = Assets::Load<LevelObjects>(LevelObjects::DefaultPath);
     ASSERT_NE(catalogue, nullptr);
     int rooms = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(root / "Resources" / "Levels")) {
-        int room = std::stoi(entry.path().stem().string());
+    // The world's rooms, not the folder: a level the editor saved (new.json) is no room yet.
+    for (int room : WorldValidator::RoomNumbers()) {
         SCOPED_TRACE(room);
         Vector2Int place = room > 100 ? Vector2Int(room == 104 ? 9 : 0, room == 104 ? 8 : room - 93)
                                       : Vector2Int((room - 1) % 12, 7 - (room - 1) / 12);
