@@ -58,12 +58,16 @@ void DesktopControls::Update() {
     // Held joysticks stay as they are over a pause, as a finger's would.
     if (Time::timeScale() == 0) {
         UIMessageSystem* messages = _messages ? _messages.get() : GetComponent<UIMessageSystem>();
+        bool closed = false;
         if (messages && AnyKeyDown({"return", "escape", "e", "space"})) {
+            closed = messages->IsBigMessageShown() || messages->IsMediumMessageShown();
             if (messages->IsBigMessageShown())
                 messages->CloseBigMessage();
             else if (messages->IsMediumMessageShown())
                 messages->HideMediumMessage();
         }
+        // A message over an open menu closes first; the next Escape closes the menu.
+        if (!closed && Input::GetKeyDown("escape") && hud->CloseOpenMenu()) return;
         if (Input::GetKeyDown("m") && hud->IsShown(InterfaceController::Control::Map)) hud->MapButtonClicked();
         return;
     }
@@ -87,4 +91,5 @@ void DesktopControls::Update() {
     if (AnyKeyDown({"e"}) && (hud->IsShown(InterfaceController::Control::Use) || hud->IsShown(InterfaceController::Control::Buy)))
         hud->UseButton();
     if (AnyKeyDown({"m"}) && hud->IsShown(InterfaceController::Control::Map)) hud->MapButtonClicked();
+    if (Input::GetKeyDown("escape")) hud->CloseOpenMenu();
 }

@@ -333,6 +333,22 @@ void InterfaceController::CloseRateUsMenu() {
     UISound::PopupClose();
 }
 
+bool InterfaceController::CloseOpenMenu() {
+    auto open = [](const Ref<GameObject>& menu) { return menu && menu->activeInHierarchy(); };
+    if (open(_mapMenu)) {
+        OpenMap();
+    } else if (open(_rateUsMenu)) {
+        CloseRateUsMenu();
+    } else if (open(_inventoryMenu)) {
+        OpenInventory();
+    } else if (open(_craftingMenu)) {
+        CloseCraftingMenu();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void InterfaceController::GoMainMenu() { SceneManager::LoadScene("MainMenuScene"); }
 
 bool InterfaceController::IsShown(Control control) const {

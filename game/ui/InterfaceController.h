@@ -56,6 +56,9 @@ public:
     void OpenInventory();
     void GoMainMenu();
     void ShowMainCanvas(bool show);
+    // Closes the menu on top (map, rate-us, inventory, crafting), as its close button does; false when
+    // none is open. Escape on desktop.
+    bool CloseOpenMenu();
 
     Joystick* GetMoveJoystic() const { return _moveJoystick.get(); }
     Joystick* GetShootJoystick() const { return _shootJoystick.get(); }

@@ -100,6 +100,14 @@ ICONS = {
     "Bullet": union(capsule(64, 30, 64, 96, 30), box(64, 22, 15, 12)),
     "Gear": cut(union(circle(64, 64, 40), *[box(64 + 44 * math.cos(math.radians(a)), 64 + 44 * math.sin(math.radians(a)), 10, 12, a + 90, 2)
                                            for a in range(0, 360, 45)]), circle(64, 64, 17)),
+    "Cross": union(box(64, 64, 17, 50, 0, 5), box(64, 64, 50, 17, 0, 5)),
+    "Skull": cut(union(circle(64, 74, 44), box(64, 32, 28, 20, 0, 7)),
+                 circle(45, 72, 13), circle(83, 72, 13), polygon([(58, 46), (70, 46), (64, 58)]),
+                 box(54, 22, 3, 12), box(64, 22, 3, 12), box(74, 22, 3, 12)),
+    "Pin": cut(union(circle(64, 82, 38), polygon([(31, 64), (97, 64), (64, 6)])), circle(64, 82, 15)),
+    "Question": union(cut(ring(64, 86, 32, 14), box(30, 64, 34, 22)), capsule(64, 61, 64, 44, 15), circle(64, 18, 10)),
+    "Lock": cut(union(box(64, 42, 44, 36, 0, 7), cut(ring(64, 80, 30, 11), box(64, 56, 34, 24))),
+                circle(64, 48, 10), box(64, 32, 5, 12, 0, 2)),
     "Move": union(circle(64, 64, 14), polygon([(40, 92), (88, 92), (64, 122)]), polygon([(40, 36), (64, 6), (88, 36)]),
                   polygon([(36, 40), (36, 88), (6, 64)]), polygon([(92, 40), (122, 64), (92, 88)])),
 }

@@ -145,6 +145,59 @@ big = obj("BigMessage", [stretch(), img(None, DIM, ray=True),
                       text("", 42, 0, "#23252bff")]),
          close_button()])], active=False)
 
+def localized(term, size, align=4, color=WHITE, wrap=False):
+    return [text("", size, align, color, wrap), {"type": "LocalizedText", "Term": term}]
+
+def menu_close(path):
+    """The close button of a menu panel: a thumb wide, in the panel's top-right corner."""
+    return obj("CloseButton", [rt((1, 1), (1, 1), (-14, -14), (136, 136)), img("builtin/Circle", AMBER, ray=True),
+                               {"type": "Button"}],
+               [icon("Icon", "Close", (60, 60), color=DARK)])
+
+DARK = "#1b1d22ff"
+# The world map: 12 x 8 cells, the first cell at the lower left, each column filled upwards (cells are
+# made x by x, y by y), so cell (x, y) is drawn in column x and row y.
+MAP_CELL, MAP_GAP = 104, 6
+map_grid_w, map_grid_h = 12 * MAP_CELL + 11 * MAP_GAP, 8 * MAP_CELL + 7 * MAP_GAP
+map_menu = obj("MapMenu", [stretch(), img(None, DIM, ray=True),
+                           {"type": "MapMenuController", "_mapAnimator": "MapMenu/Window", "_mapCellPrefab": "templates/hud/MapCell",
+                            "_teleportText": "MapMenu/Window/TeleportText",
+                            "_iconHome": "sprites/hud/Home", "_iconBombShop": "sprites/hud/Bomb", "_iconPharmacy": "sprites/hud/Cross",
+                            "_iconHeal": "sprites/hud/Heart", "_iconTeleport": "sprites/hud/Teleport", "_iconEvil": "sprites/hud/Skull",
+                            "_iconWrench": "sprites/hud/Wrench", "_iconCurrentRoom": "sprites/hud/Pin",
+                            "_iconQuestion": "sprites/hud/Question", "_iconLocked": "sprites/hud/Lock",
+                            "_aboveGridMarker": "MapMenu/Window/AboveGrid", "_closeButton": "MapMenu/Window/CloseButton"}], [
+    obj("Window", [rt(size=(map_grid_w + 80, map_grid_h + 150), pos=(0, -8)), img("builtin/RoundedRect", [0.09, 0.10, 0.13, 0.97]),
+                   {"type": "Animator", "controller": "animations/hud/MenuPanel", "updateMode": 1}], [
+        obj("Title", [rt((0, 1), (0, 1), (48, -24), (800, 80))] + localized("MapTitle", 52, 3)),
+        obj("TeleportText", [rt((0, 1), (0, 1), (290, -24), (920, 80))] + localized("MapTeleportCaption", 40, 3, AMBER), active=False),
+        obj("Grid", [rt((0.5, 0), (0.5, 0), (0, 40), (map_grid_w, map_grid_h)),
+                     {"type": "GridLayoutGroup", "cellSize": [MAP_CELL, MAP_CELL], "spacing": [MAP_GAP, MAP_GAP],
+                      "startCorner": 2, "startAxis": 1, "constraint": 2, "constraintCount": 8}]),
+        obj("AboveGrid", [rt((0.5, 0), None, (0, 40 + map_grid_h + 30), (56, 56)),
+                          img("sprites/hud/Pin", AMBER, preserveAspect=True),
+                          {"type": "Animator", "controller": "animations/hud/MapIcon", "updateMode": 1}], active=False),
+        menu_close("MapMenu/Window")])], active=False)
+
+map_cell = obj("MapCell", [rt(size=(MAP_CELL, MAP_CELL)),
+                           {"type": "MapCellController", "_backgroundImage": "Background", "_superBackgroundImage": "SuperBackground",
+                            "_hiddenBackground": "Hidden",
+                            "_transitions1": "sprites/map/Transitions1", "_transitions2": "sprites/map/Transitions2",
+                            "_transitions2edge": "sprites/map/Transitions2Edge", "_transitions3": "sprites/map/Transitions3",
+                            "_transitions4": "sprites/map/Transitions4",
+                            "_transitionLeftWithEmptyRight": "sprites/map/LeftWithEmptyRight",
+                            "_transitionDownWithEmptyRight": "sprites/map/DownWithEmptyRight",
+                            "_transitionDownWithEmptyUp": "sprites/map/DownWithEmptyUp",
+                            "_noTransitionWithEmptyDown": "sprites/map/NoTransitionWithEmptyDown",
+                            "_storehouseColor": [0.86, 0.66, 0.36, 1], "_hallColor": [0.56, 0.82, 0.82, 1],
+                            "_gardenColor": [0.56, 0.80, 0.42, 1], "_bossColor": [0.64, 0.22, 0.40, 1]}], [
+    obj("SuperBackground", [stretch(), img("builtin/White", [0.86, 0.88, 0.92, 1])]),
+    obj("Background", [stretch(), img("sprites/map/Transitions4", [0.10, 0.11, 0.15, 0.92])]),
+    obj("Hidden", [stretch(), img("builtin/RoundedRect", [0.30, 0.33, 0.40, 1])], active=False),
+    obj("Icon", [rt(size=(60, 60)), img("sprites/hud/Question", DARK, preserveAspect=True),
+                 {"type": "Animator", "controller": "animations/hud/MapIcon", "updateMode": 1}]),
+    obj("TapArea", [rt(size=(150, 150)), img(None, [1, 1, 1, 0], ray=True)], active=False)])
+
 messages = obj("Messages", [stretch()], [medium, big, small])  # a small message shows over an open popup
 hud = {"name": "HUD", "components": [
     {"type": "Canvas", "sortingOrder": 10, "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
@@ -156,7 +209,8 @@ hud = {"name": "HUD", "components": [
      "_keyIcon": "Main/KeyIcon", "_goldKeyIcon": "Main/GoldKeyIcon", "_medicalKitIcon": "Main/MedicalKitIcon",
      "_moveJoystick": "Main/MoveJoystick", "_shootJoystick": "Main/ShootJoystick", "_bombJoystick": "Main/BombJoystick",
      "_moveTutorialAnimation": "Main/MoveJoystick/MoveHint", "_shootTutorialAnimation": "Main/ShootJoystick/ShootHint",
-     "_bombTutorialAnimation": "Main/BombJoystick/BombHint", "_mainMenuButton": "Main/MainMenuButton"},
+     "_bombTutorialAnimation": "Main/BombJoystick/BombHint", "_mainMenuButton": "Main/MainMenuButton",
+     "_mapMenu": "MapMenu"},
     {"type": "UIMessageSystem",
      "_smallMessagePanel": "Messages/SmallMessage", "_mediumMessagePanel": "Messages/MediumMessage",
      "_bigMessagePanel": "Messages/BigMessage", "_smallMessageText": "Messages/SmallMessage/Text",
@@ -166,7 +220,7 @@ hud = {"name": "HUD", "components": [
      "IconWrench": "sprites/hud/Wrench", "IconSword": "sprites/hud/Sword", "IconPistol": "sprites/hud/Pistol",
      "IconSilverKey": "sprites/hud/Key", "IconGoldKey": "sprites/hud/GoldKey", "IconHeart": "sprites/hud/Heart"},
     {"type": "DesktopControls"}],
-    "children": [main, tidy(messages)]}
+    "children": [main, tidy(map_menu), tidy(messages)]}
 
 def dump(o, ind=""):
     if "template" in o: return ind + json.dumps(o)
@@ -184,4 +238,7 @@ def dump(o, ind=""):
 txt = dump(hud) + "\n"
 json.loads(txt)
 open(os.path.join(HERE, "HUD.json"), "w").write(txt)
+cell_txt = dump(tidy(map_cell)) + "\n"
+json.loads(cell_txt)
+open(os.path.join(HERE, "MapCell.json"), "w").write(cell_txt)
 
