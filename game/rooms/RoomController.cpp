@@ -10,7 +10,10 @@
 #include "game/combat/PlayerController.h"
 #include "game/items/ActivatableFloorController.h"
 #include "game/items/ChestUsableObjectController.h"
+#include "game/items/FloorButtonController.h"
 #include "game/items/HiddenActivatableFloorController.h"
+#include "game/items/LogicMachineController.h"
+#include "game/items/PuzzleBallController.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/WorldData.h"
 #include "game/persistence/WorldFacts.h"
@@ -55,8 +58,7 @@ void RoomController::SetupRoom(const LevelData& level) {
                 chest->SetAlreadyActivated();
     } else if (activated) {
         bool floorOpened = ActivateFloor();
-        // Solved puzzles are shown once the puzzles exist; until then none is found.
-        bool puzzleSolved = false;
+        bool puzzleSolved = SolvePuzzles();
         UnlockDoors();
         if (floorOpened || puzzleSolved || taken)
             for (EnemyController* enemy : FindObjectsOfType<EnemyController>()) Destroy(enemy->gameObject());
@@ -131,6 +133,24 @@ bool RoomController::ActivateFloor() {
     if (!floor) return false;
     floor->Activate(0);
     return true;
+}
+
+bool RoomController::SolvePuzzles() {
+    auto* ball = FindObjectOfType<PuzzleBallController>();
+    auto* button = FindObjectOfType<FloorButtonController>();
+    if (ball && button) {
+        Transform* tr = ball->transform();
+        Vector3 place = button->transform()->position();
+        tr->SetPosition({place.x, tr->position().y, place.z});
+        button->ActivateOnlyVisual();
+        Destroy(ball);
+        return true;
+    }
+    if (auto* machine = FindObjectOfType<LogicMachineController>()) {
+        machine->FullyActivate(false);
+        return true;
+    }
+    return false;
 }
 
 void RoomController::EnableLightning(bool enable) {

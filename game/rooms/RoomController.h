@@ -35,6 +35,9 @@ public:
     // Opens one activatable floor with logic number 0 (a boss room switches to its theme music first);
     // false when the room has none.
     bool ActivateFloor();
+    // Shows the solved puzzle of an activated room (the ball on its button, the machine lit); false
+    // when the room has none.
+    bool SolvePuzzles();
     void EnableLightning(bool enable);
     // Every chest of the scene shows itself as already opened (the room's prize is taken).
     void ActivateCollectable();
