@@ -10,9 +10,9 @@ class BombTimerBulletController : public TimerBulletController {
 public:
     static constexpr const char* kTypeName = "BombTimerBulletController";
 
-    // HOOK for the usable objects: set by the items layer to call ExplodeDoor() on every
-    // UsableObjectController of type LockedBombDoor or HiddenDoor in the scene. Any bomb opens them
-    // all, wherever it explodes. Empty until that layer is in the build.
+    // Blows open every bomb-locked and hidden door of the room: any bomb opens them all, wherever it
+    // explodes. The game scene's builder sets it (UsableObjectController::ExplodeBombDoors); combat
+    // does not reach into the items layer itself.
     static std::function<void()> s_ExplodeBombDoors;
 
 protected:

@@ -52,5 +52,13 @@ void UsableObjectsDetector::CancelUsing() {
 }
 
 void UsableObjectsDetector::UseCurrentObject() {
-    if (UsableObjectController* current = _currentUsableObject.get()) current->Use();
+    UsableObjectController* current = _currentUsableObject.get();
+    // A tap and the E key (or two taps) can both reach here in one frame: an object used up by the
+    // first (an opened chest, an unlocked lock) waits for its destruction at the end of the frame, and
+    // a shop would sell twice. One use a frame.
+    if (!current || current->IsDestroyPending() || !current->isActiveAndEnabled()) return;
+    const int64_t frame = Time::frameCount();
+    if (frame == _lastUseFrame) return;
+    _lastUseFrame = frame;
+    current->Use();
 }

@@ -2,6 +2,8 @@
 // its Use button (or Buy with the price) until the player walks away from it.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Core.h"
 #include "game/ui/HudLinks.h"
 
@@ -30,4 +32,5 @@ private:
     Ref<InterfaceController> _interfaceController;
     Ref<UsableObjectController> _currentUsableObject;
     bool _hasCurrent = false;  // a current object was set; tells a destroyed one from none
+    int64_t _lastUseFrame = -1;
 };

@@ -3,6 +3,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/items/UsableObjectController.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/WorldData.h"
 
@@ -10,10 +11,15 @@ GEARKEEP_REGISTER_COMPONENT(DoorController);
 
 void DoorController::Lock(::DoorStatus doorStatus) {
     DoorStatus = doorStatus;
-    auto showHint = [this] {
-        if (auto* hint = _hintUsableObject.get()) hint->SetActive(true);
-        // The hint's usable type (LockedSilverDoor, LockedBombDoor, LockedGoldDoor, HiddenDoor) is set
-        // here once the usable objects exist.
+    // Walking up to a locked door offers Use; the hint's usable type decides what using it does.
+    auto showHint = [this](LevelObjectType usableType) {
+        GameObject* hint = _hintUsableObject.get();
+        if (!hint) return;
+        hint->SetActive(true);
+        if (auto* usable = hint->GetComponent<UsableObjectController>())
+            usable->Type = usableType;
+        else
+            Debug::LogError("DoorController: the hint object of " + gameObject()->name + " has no UsableObjectController");
     };
     auto setMesh = [this](const AssetRef<Mesh>& mesh) {
         auto* renderer = _meshFilter.get();
@@ -21,19 +27,19 @@ void DoorController::Lock(::DoorStatus doorStatus) {
     };
     switch (doorStatus) {
         case ::DoorStatus::LockedSilver:
-            showHint();
+            showHint(LevelObjectType::LockedSilverDoor);
             setMesh(_lockedSilverMesh);
             break;
         case ::DoorStatus::BombLocked:
             if (auto* rubble = _bombLockedObject.get()) rubble->SetActive(true);
-            showHint();
+            showHint(LevelObjectType::LockedBombDoor);
             break;
         case ::DoorStatus::LockedGold:
-            showHint();
+            showHint(LevelObjectType::LockedGoldDoor);
             setMesh(_lockedGoldMesh);
             break;
         case ::DoorStatus::Hidden:
-            showHint();
+            showHint(LevelObjectType::HiddenDoor);
             break;
         default:
             break;

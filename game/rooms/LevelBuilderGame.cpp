@@ -12,7 +12,9 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
 #include "game/app/SoundController.h"
+#include "game/combat/BombTimerBulletController.h"
 #include "game/combat/PlayerController.h"
+#include "game/items/UsableObjectController.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/LevelLoader.h"
 #include "game/persistence/WorldData.h"
@@ -179,6 +181,7 @@ void LevelBuilderGame::VisitFields(FieldVisitor& v) {
 }
 
 void LevelBuilderGame::Start() {
+    BombTimerBulletController::s_ExplodeBombDoors = &UsableObjectController::ExplodeBombDoors;
     int room = GameData::GetCurrentRoomNumber();
     std::optional<LevelData> level = LevelLoader::Load(room);
     if (!level) {

@@ -10,10 +10,13 @@
 #include "game/combat/PlayerController.h"
 #include "game/items/ActivatableFloorController.h"
 #include "game/items/ChestUsableObjectController.h"
+#include "game/items/ElectricGeneratorController.h"
+#include "game/items/FinalBossComputerController.h"
 #include "game/items/FloorButtonController.h"
 #include "game/items/HiddenActivatableFloorController.h"
 #include "game/items/LogicMachineController.h"
 #include "game/items/PuzzleBallController.h"
+#include "game/items/UsableObjectsDetector.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/WorldData.h"
 #include "game/persistence/WorldFacts.h"
@@ -62,13 +65,22 @@ void RoomController::SetupRoom(const LevelData& level) {
         UnlockDoors();
         if (floorOpened || puzzleSolved || taken)
             for (EnemyController* enemy : FindObjectsOfType<EnemyController>()) Destroy(enemy->gameObject());
-        if (room == WorldRooms::GeneratorRoom && !taken) EnableLightning(false);
-        // The final computer and the generator's looks follow with those objects.
+        if (room == WorldRooms::kFinalRoom)
+            if (auto* computer = FindObjectOfType<FinalBossComputerController>()) computer->TurnOff();
+        if (room == WorldRooms::GeneratorRoom) {
+            // Armed by its button, the generator glows in the dark; switched on, it runs and lights the room.
+            ActivateElecticGenerator(taken);
+            if (!taken) EnableLightning(false);
+        }
         if (taken) ActivateCollectable();
     } else {
         ObjectsLocked = level.hideActiveObjects;
         if (IsDarkRoom(room)) EnableLightning(false);
-        // Rooms 41 and 42 also switch their usable objects off once usable objects exist.
+        if (WorldRooms::IsUnpoweredRoom(room)) {
+            // Nothing can be used before the generator is armed.
+            if (auto* detector = FindObjectOfType<UsableObjectsDetector>()) detector->SetEnabled(false);
+            for (UsableObjectController* usable : FindObjectsOfType<UsableObjectController>()) usable->SetVisualStateDeactivated();
+        }
         if (taken) ActivateCollectable();
     }
 
@@ -110,6 +122,15 @@ void RoomController::ActivateRoomAndSave() {
 
 void RoomController::ActivateCollectable() {
     for (ChestUsableObjectController* chest : FindObjectsOfType<ChestUsableObjectController>()) chest->SetAlreadyActivated();
+}
+
+void RoomController::ActivateElecticGenerator(bool full) {
+    auto* generator = FindObjectOfType<ElectricGeneratorController>();
+    if (!generator) return;
+    if (full)
+        generator->TurnOnVisual();
+    else
+        generator->Highlighting();
 }
 
 void RoomController::SaveRoom() {

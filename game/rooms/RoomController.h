@@ -39,6 +39,8 @@ public:
     // when the room has none.
     bool SolvePuzzles();
     void EnableLightning(bool enable);
+    // The generator of the room: running (full) or armed and glowing.
+    void ActivateElecticGenerator(bool full);
     // Every chest of the scene shows itself as already opened (the room's prize is taken).
     void ActivateCollectable();
     void PlayThemeMusic();

@@ -289,9 +289,13 @@ void InterfaceController::JumpButton() {
 
 // ------------------------------------------------------------------------------------------ menus
 
-void InterfaceController::MapButtonClicked() {
+void InterfaceController::SetMapTeleportation(bool teleportation) {
     if (GameObject* map = _mapMenu.get())
-        if (IHudMapMenu* menu = map->GetComponentInChildren<IHudMapMenu>(true)) menu->SetTeleportation(false);
+        if (IHudMapMenu* menu = map->GetComponentInChildren<IHudMapMenu>(true)) menu->SetTeleportation(teleportation);
+}
+
+void InterfaceController::MapButtonClicked() {
+    SetMapTeleportation(false);
     OpenMap();
     if (GameObject* button = _mapButton.get(); button && IsClickMeOn(button)) {
         SetClickMe(button, false);
@@ -300,8 +304,7 @@ void InterfaceController::MapButtonClicked() {
 }
 
 void InterfaceController::TeleportButtonClicked() {
-    if (GameObject* map = _mapMenu.get())
-        if (IHudMapMenu* menu = map->GetComponentInChildren<IHudMapMenu>(true)) menu->SetTeleportation(true);
+    SetMapTeleportation(true);
     OpenMap();
     if (GameObject* button = _teleportButton.get(); button && IsClickMeOn(button)) {
         SetClickMe(button, false);

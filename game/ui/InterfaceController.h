@@ -49,6 +49,8 @@ public:
     void MapButtonClicked();
     void TeleportButtonClicked();
     void OpenMap();
+    // Viewing or teleport mode of the map menu, read by the map when it opens.
+    void SetMapTeleportation(bool teleportation);
     void OpenCraftingMenu();
     void CloseCraftingMenu();
     void OpenRateUsMenu();

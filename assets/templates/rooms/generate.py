@@ -370,8 +370,9 @@ def main():
 
     def hint():
         # The player walks into this to use a locked door (a key, a bomb, a hidden mechanism).
+        # Its usable type is set by the door when it locks.
         return obj("Hint", (0, 0.75, 0.9), tag="Usable", layer=USABLE_LAYER, active=False,
-                   components=[box_collider((2 * OPENING - 0.6, 1.5, 0.8), trigger=True)])
+                   components=[box_collider((2 * OPENING - 0.6, 1.5, 0.8), trigger=True), {"type": "UsableObjectController"}])
 
     def sill():
         # The doorway's floor, from the room floor's edge out past the trigger: a player walking through

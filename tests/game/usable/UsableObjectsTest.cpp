@@ -1,7 +1,7 @@
 // The chests and the player's usable-object detector, with the real chest and player templates and the
 // HUD in a headless application: which object is current, what each chest gives, and that a chest gives
 // its prize once and stays open when the room is built again.
-#include "../ui/HudFixture.h"
+#include "UsableFixture.h"
 
 #include <functional>
 
@@ -15,52 +15,6 @@
 #include "game/rooms/RoomController.h"
 
 namespace {
-
-using Control = InterfaceController::Control;
-
-class UsableObjectsTest : public HudTest {
-protected:
-    PlayerController* player = nullptr;
-    UsableObjectsDetector* detector = nullptr;
-
-    void SetUp() override {
-        HudTest::SetUp();
-        MakeHud();
-        GameObject* floor = GameObject::Create("Floor");
-        floor->layer = 8;
-        floor->transform()->SetPosition({0, -0.5f, 0});
-        floor->AddComponent<BoxCollider>()->SetSize({40, 1, 40});
-        GameObject* go = Instantiate(TemplateRef("templates/actors/Player"), Vector3(0, 0, -6), Rotation::Identity());
-        ASSERT_NE(go, nullptr);
-        go->name = "Player";
-        player = go->GetComponent<PlayerController>();
-        detector = go->GetComponentInChildren<UsableObjectsDetector>();
-        ASSERT_TRUE(player && detector);
-        h->StepFrames(2);
-    }
-
-    static GameObject* Chest(const char* name, Vector3 at) {
-        GameObject* go = Instantiate(TemplateRef(std::string("templates/items/") + name), at, Rotation::Identity());
-        EXPECT_NE(go, nullptr) << name;
-        return go;
-    }
-    void StandAt(float x, float z = 0) {
-        player->transform()->SetPosition({x, 0, z});
-        // A resting body is left out of the overlap checks until something wakes it.
-        if (auto* body = player->GetComponent<Rigidbody>()) body->WakeUp();
-        h->StepFrames(3);
-    }
-    std::string Label(const std::string& button) const {
-        GameObject* go = Obj(button);
-        Text* text = go ? go->GetComponentInChildren<Text>(true) : nullptr;
-        return text ? text->text : "<no text>";
-    }
-    static int Triggers(GameObject* go) {
-        int n = 0;
-        for (Collider* c : go->GetComponents<Collider>()) n += c->isTrigger() ? 1 : 0;
-        return n;
-    }
-};
 
 TEST_F(UsableObjectsTest, TheNewestObjectEnteredIsCurrentAndLeavingItHidesTheButton) {
     // Two chests whose reaches overlap between them, and a shop further on.
