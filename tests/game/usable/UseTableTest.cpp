@@ -9,6 +9,7 @@
 #include "game/items/UsableLinks.h"
 #include "game/items/UsableObjectController.h"
 #include "game/rooms/PlayerSaver.h"
+#include "game/ui/MapMenuController.h"
 
 namespace {
 
@@ -44,6 +45,10 @@ protected:
     }
     Inventory& inventory() const { return Inventory::GetInstance(); }
     DamageableObject* health() const { return player->GetComponent<DamageableObject>(); }
+    bool MapOpen() const {
+        auto* map = FindObjectOfType<MapMenuController>();
+        return map && map->gameObject()->activeInHierarchy();
+    }
 
     void CloseMessages() {
         messages->HideSmallMessage();
@@ -213,8 +218,21 @@ TEST_F(UseTableTest, StationsTerminalsAndLocksDoWhatTheirRowSays) {
          }},
         {"range terminal unpaid", T::ShootingRangeTerminal, 10, [] {}, Shown::Small, Price(10), Sound::Error,
          [&] { EXPECT_EQ(range->started, 1); }},
-        {"teleport stores the player's health", T::Teleport, 0, [&] { health()->Setup(4, 10); }, Shown::Nothing, "", Sound::None,
-         [] { EXPECT_EQ(GameData::GetPlayer().Health, 4); }},
+        {"teleport stores the player's health and opens the map to teleport", T::Teleport, 0, [&] { health()->Setup(4, 10); },
+         Shown::Nothing, "", Sound::Other,
+         [&] {
+             EXPECT_EQ(GameData::GetPlayer().Health, 4);
+             EXPECT_TRUE(MapMenuController::teleportation);
+             EXPECT_TRUE(MapOpen());
+             ui->OpenMap();  // closes it again
+         }},
+        {"map table opens the map to look", T::MapTable, 0, [] { MapMenuController::teleportation = true; }, Shown::Nothing, "",
+         Sound::Other,
+         [&] {
+             EXPECT_FALSE(MapMenuController::teleportation);
+             EXPECT_TRUE(MapOpen());
+             ui->OpenMap();
+         }},
         {"bomb-locked door", T::LockedBombDoor, 0, [] {}, Shown::Small, L("BombLockedDoorTip"), Sound::Error, [] {}},
         {"silver door without a key", T::LockedSilverDoor, 0, [] {}, Shown::Small, L("SilverKeyLockedDoorTip"), Sound::Error, [] {}},
         {"gold door with a silver key", T::LockedGoldDoor, 0, [&] { inventory().AddItem(T::SilverKey, 1); }, Shown::Small,
