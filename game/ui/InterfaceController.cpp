@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "engine/animation/Animation.h"
+#include "engine/app/Application.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/persistence/Constants.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/Inventory.h"
 #include "game/ui/UISound.h"
@@ -35,6 +37,10 @@ void InterfaceController::VisitFields(FieldVisitor& v) {
     v.Field("_mainMenuButton", _mainMenuButton);
     v.Field("_inventoryButton", _inventoryButton);
     v.Field("_craftingButton", _craftingButton);
+    v.Field("_craftingCloseButton", _craftingCloseButton);
+    v.Field("_inventoryCloseButton", _inventoryCloseButton);
+    v.Field("_rateUsButton", _rateUsButton);
+    v.Field("_rateUsCloseButton", _rateUsCloseButton);
 }
 
 namespace {
@@ -59,6 +65,10 @@ void InterfaceController::Awake() {
     Bind(_mainMenuButton.get(), &InterfaceController::GoMainMenu);
     Bind(_inventoryButton.get(), &InterfaceController::OpenInventory);
     Bind(_craftingButton.get(), &InterfaceController::OpenCraftingMenu);
+    Bind(_craftingCloseButton.get(), &InterfaceController::CloseCraftingMenu);
+    Bind(_inventoryCloseButton.get(), &InterfaceController::OpenInventory);
+    Bind(_rateUsButton.get(), &InterfaceController::RateUsButtonClicked);
+    Bind(_rateUsCloseButton.get(), &InterfaceController::CloseRateUsMenu);
     // Restored on waking rather than before the first update: pointer events of a frame come before
     // the frame's first updates, so a touch in the very first frame must already find the hints.
     RestoreFromStore();
@@ -330,6 +340,8 @@ void InterfaceController::OpenRateUsMenu() {
     if (Animator* animator = FirstAnimatorIn(_rateUsMenu.get())) animator->Play("HorizontalOpening", -1, 0);
     UISound::PopupBig();
 }
+
+void InterfaceController::RateUsButtonClicked() { Application::OpenURL(Constants::GetCurrentPlatformAppLink()); }
 
 void InterfaceController::CloseRateUsMenu() {
     SetActive(_rateUsMenu.get(), false);

@@ -54,6 +54,8 @@ public:
     void OpenCraftingMenu();
     void CloseCraftingMenu();
     void OpenRateUsMenu();
+    // Opens the game's store page in the system browser (only an http or https link is ever opened).
+    void RateUsButtonClicked();
     void CloseRateUsMenu();
     void OpenInventory();
     void GoMainMenu();
@@ -110,10 +112,14 @@ private:
     Ref<GameObject> _moveTutorialAnimation;
     Ref<GameObject> _shootTutorialAnimation;
     Ref<GameObject> _bombTutorialAnimation;
-    // Buttons of the HUD bound here rather than by the scene: main menu, crafting, inventory, rate-us.
+    // Buttons of the HUD and its menus bound here rather than by the scene.
     Ref<GameObject> _mainMenuButton;
     Ref<GameObject> _inventoryButton;
     Ref<GameObject> _craftingButton;
+    Ref<GameObject> _craftingCloseButton;
+    Ref<GameObject> _inventoryCloseButton;
+    Ref<GameObject> _rateUsButton;
+    Ref<GameObject> _rateUsCloseButton;
 
     struct ClickMe {
         Ref<GameObject> button;

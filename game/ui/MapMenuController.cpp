@@ -5,6 +5,7 @@
 #include "engine/json/Json.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
+#include "game/persistence/WorldFacts.h"
 #include "game/rooms/DoorUser.h"
 #include "game/ui/MapCellController.h"
 #include "game/ui/UISound.h"
@@ -32,7 +33,7 @@ void MapMenuController::VisitFields(FieldVisitor& v) {
 namespace {
 
 constexpr int kFinalBossRoom = 12;
-constexpr int kSupportRoom = 10;      // drawn with exactly its left and right doorways
+constexpr int kSupportRoom = WorldRooms::SupportRoom;  // drawn with exactly its left and right doorways
 constexpr int kNeverHintedRoom = 11;  // the fogged room behind the support room gives nothing away
 bool IsLockedRoom(int number) { return number == 35 || number == 39 || number == 53 || number == 69; }
 

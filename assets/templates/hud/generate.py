@@ -77,8 +77,9 @@ main = obj("Main", [stretch()], [
     {"template": "templates/ui/PlayerHealthBar", "name": "PlayerHealthBar"},
     key_icon("KeyIcon", "Key", 40), key_icon("GoldKeyIcon", "GoldKey", 150), key_icon("MedicalKitIcon", "MedicalKit", 260),
     round_button("MainMenuButton", "Home", (-100, -100), 136, TR, active=True, clickme=False),
-    round_button("MapButton", "Map", (-270, -100), 140, TR),
-    round_button("TeleportButton", "Teleport", (-440, -100), 140, TR),
+    round_button("InventoryButton", "Bag", (-270, -100), 140, TR, active=True, clickme=False),
+    round_button("MapButton", "Map", (-440, -100), 140, TR),
+    round_button("TeleportButton", "Teleport", (-610, -100), 140, TR),
     joystick("MoveJoystick", (360, 330), 640, 300, "Move", BL, "MoveHint"),
     joystick("ShootJoystick", (-270, 280), 400, 250, "Pistol", BR, "ShootHint"),
     joystick("BombJoystick", (-625, 440), 280, 190, "Bomb", BR, "BombHint"),
@@ -87,6 +88,13 @@ main = obj("Main", [stretch()], [
     wide_button("UseButton", "Use", (-330, 770)),
     wide_button("BuyButton", "0", (-330, 770), "Gear"),
 ])
+inv = next(c for c in main["children"] if c.get("name") == "InventoryButton")
+inv["components"].append({"type": "InventoryButtonController"})
+# the parts counter under the key icons
+main["children"].append(obj("PartsCounter", [rt(TL, (0, 1), (40, -236), (220, 84)), img("builtin/RoundedRect", PANEL)], [
+    icon("Icon", "Gear", (60, 60), (44, 0), AMBER, anchor=(0, 0.5)),
+    obj("Label", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [36, 0], "sizeDelta": [-92, 0]},
+                  text("0", 44, 3, WHITE, False), {"type": "PartsCounter"}])]))
 # the bomb counter sits on the bomb joystick's area so it shows and hides with it
 bomb = next(c for c in main["children"] if c["name"] == "BombJoystick")
 bomb["children"].append(obj("BombsCounter", [rt((1, 1), None, (-62, -62), (84, 84)), img("builtin/Circle", PANEL)],
@@ -148,7 +156,7 @@ big = obj("BigMessage", [stretch(), img(None, DIM, ray=True),
 def localized(term, size, align=4, color=WHITE, wrap=False):
     return [text("", size, align, color, wrap), {"type": "LocalizedText", "Term": term}]
 
-def menu_close(path):
+def menu_close(path=""):
     """The close button of a menu panel: a thumb wide, in the panel's top-right corner."""
     return obj("CloseButton", [rt((1, 1), (1, 1), (-14, -14), (136, 136)), img("builtin/Circle", AMBER, ray=True),
                                {"type": "Button"}],
@@ -198,6 +206,85 @@ map_cell = obj("MapCell", [rt(size=(MAP_CELL, MAP_CELL)),
                  {"type": "Animator", "controller": "animations/hud/MapIcon", "updateMode": 1}]),
     obj("TapArea", [rt(size=(150, 150)), img(None, [1, 1, 1, 0], ray=True)], active=False)])
 
+def panel(name, size, children, pos=(0, 0), active=False):
+    """A menu over the HUD: a dim layer that takes every touch, and a window in the middle."""
+    return obj(name, [stretch(), img(None, DIM, ray=True)], [
+        obj("Window", [rt(size=size, pos=pos), img("builtin/RoundedRect", [0.09, 0.10, 0.13, 0.97]),
+                       {"type": "Animator", "controller": "animations/hud/MenuPanel", "updateMode": 1}],
+            children + [menu_close("")])], active=active)
+
+def header(term):
+    return obj("Title", [rt((0, 1), (0, 1), (48, -28), (760, 84))] + localized(term, 52, 3))
+
+def parts_pill(x):
+    """The player's parts, in a menu's header left of its close button."""
+    return obj("Parts", [rt((1, 1), (1, 1), (x, -32), (230, 84)), img("builtin/RoundedRect", [0.16, 0.17, 0.21, 1])], [
+        icon("Icon", "Gear", (60, 60), (44, 0), AMBER, anchor=(0, 0.5)),
+        obj("Label", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [36, 0], "sizeDelta": [-92, 0]},
+                      text("0", 44, 3, WHITE, False), {"type": "PartsCounter"}])])
+
+# The workbench: four recipes side by side, each a card that is the button.
+RECIPES = [("Sword", "CraftSword"), ("Pistol", "CraftPistol"), ("Bag", "CraftBackpack"), ("Teleport", "CraftTeleport")]
+CARD_W, CARD_H = 330, 520
+def recipe(i, sprite, term):
+    x = (i - 1.5) * (CARD_W + 24)
+    base = f"CraftingMenu/Window/Recipe{i + 1}"
+    return obj(f"Recipe{i + 1}", [rt(pos=(x, -60), size=(CARD_W, CARD_H)), img("builtin/RoundedRect", [0.18, 0.19, 0.24, 1], ray=True),
+                                  {"type": "Button"},
+                                  {"type": "Animator", "controller": "animations/hud/MenuPanel", "updateMode": 1},
+                                  {"type": "CraftingMenuButtonController", "_enabledNode": base + "/Enabled", "_lockedNode": base + "/Locked",
+                                   "_activatedNode": base + "/Crafted", "_priceText": base + "/Enabled/Price/Label"}], [
+        icon("Icon", sprite, (170, 170), (0, 140)),
+        obj("Name", [rt(pos=(0, -15), size=(CARD_W - 30, 120))] + localized(term, 38, 4, WHITE, True)),
+        obj("Enabled", [stretch()], [
+            obj("Price", [rt((0.5, 0), (0.5, 0), (0, 30), (260, 110)), img("builtin/RoundedRect", AMBER)], [
+                icon("Icon", "Gear", (64, 64), (52, 0), DARK, anchor=(0, 0.5)),
+                obj("Label", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [40, 0], "sizeDelta": [-100, 0]},
+                              text("0", 52, 3, DARK, False)])])]),
+        obj("Locked", [stretch()], [
+            obj("Shade", [stretch(), img("builtin/RoundedRect", [0.05, 0.05, 0.07, 0.55])]),
+            icon("Lock", "Lock", (70, 70), (0, 120), [0.75, 0.77, 0.82, 1], anchor=(0.5, 0)),
+            obj("Label", [rt((0.5, 0), (0.5, 0), (0, 40), (CARD_W - 30, 70))] + localized("CraftLocked", 32, 4, [0.8, 0.82, 0.86, 1], True))],
+            active=False),
+        obj("Crafted", [stretch()], [
+            obj("Badge", [rt((0.5, 0), (0.5, 0), (0, 30), (260, 110)), img("builtin/RoundedRect", [0.2, 0.62, 0.36, 1])], [
+                icon("Icon", "Check", (56, 56), (46, 0), WHITE, anchor=(0, 0.5)),
+                obj("Label", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [36, 0], "sizeDelta": [-92, 0]}]
+                    + localized("CraftDone", 40, 3))])], active=False)])
+
+crafting = panel("CraftingMenu", (4 * CARD_W + 3 * 24 + 80, CARD_H + 220),
+                 [header("CraftingTitle"), parts_pill(-170)] + [recipe(i, sp, t) for i, (sp, t) in enumerate(RECIPES)], pos=(0, -10))
+crafting["components"].append({"type": "CraftingMenuController", "_buttons": [f"CraftingMenu/Window/Recipe{i}" for i in range(1, 5)]})
+
+# The inventory: a grid of what the player carries; a tap on a cell puts one down in the room.
+INV_CELL_W, INV_CELL_H, INV_GAP, INV_COLUMNS, INV_ROWS = 220, 200, 16, 6, 3
+inv_w = INV_COLUMNS * INV_CELL_W + (INV_COLUMNS - 1) * INV_GAP
+inv_h = INV_ROWS * INV_CELL_H + (INV_ROWS - 1) * INV_GAP
+inventory = panel("InventoryMenu", (inv_w + 80, inv_h + 330), [
+    header("InventoryTitle"), parts_pill(-170),
+    obj("Health", [rt((0, 1), (0, 1), (48, -128), (300, 70))], [
+        icon("Icon", "Heart", (56, 56), (28, 0), [0.92, 0.3, 0.35, 1], anchor=(0, 0.5)),
+        obj("Value", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [40, 0], "sizeDelta": [-80, 0]},
+                      text("10 / 10", 40, 3, WHITE, False)])]),
+    obj("Hint", [rt((0, 1), (0, 1), (380, -128), (inv_w - 330, 70))] + localized("InventoryHint", 34, 3, [0.78, 0.8, 0.85, 1], True)),
+    obj("Grid", [rt((0.5, 0), (0.5, 0), (0, 40), (inv_w, inv_h)),
+                 {"type": "GridLayoutGroup", "cellSize": [INV_CELL_W, INV_CELL_H], "spacing": [INV_GAP, INV_GAP],
+                  "startCorner": 0, "startAxis": 0, "constraint": 1, "constraintCount": INV_COLUMNS}])], pos=(0, -10))
+inventory["components"].append({"type": "InventoryMenuController", "_healthValueText": "InventoryMenu/Window/Health/Value",
+                                 "_cellPrefab": "templates/hud/InventoryCell"})
+inventory_cell = obj("InventoryCell", [rt(size=(INV_CELL_W, INV_CELL_H)), img("builtin/RoundedRect", [0.18, 0.19, 0.24, 1], ray=True),
+                                       {"type": "Button"}, {"type": "InventoryButtonController"}], [
+    obj("TitleText", [rt(pos=(0, -10), size=(INV_CELL_W - 24, INV_CELL_H - 50)), text("", 32, 4, WHITE, True)]),
+    obj("CountBackground", [rt((1, 1), (1, 1), (-8, -8), (70, 70)), img("builtin/Circle", AMBER)], [
+        obj("CountText", [stretch(), text("0", 36, 4, DARK, False)])])])
+
+rate_us = panel("RateUsMenu", (1100, 620), [
+    icon("Icon", "Heart", (150, 150), (0, 170), AMBER),
+    obj("Title", [rt(pos=(0, 50), size=(960, 80))] + localized("RateUsTitle", 52, 4)),
+    obj("Text", [rt(pos=(0, -45), size=(940, 110))] + localized("RateUsText", 38, 4, [0.85, 0.87, 0.9, 1], True)),
+    obj("RateButton", [rt((0.5, 0), (0.5, 0), (0, 50), (460, 136)), img("builtin/RoundedRect", AMBER, ray=True), {"type": "Button"}], [
+        obj("Label", [stretch(12)] + localized("MenuRateUs", 48, 4, DARK))])])
+
 messages = obj("Messages", [stretch()], [medium, big, small])  # a small message shows over an open popup
 hud = {"name": "HUD", "components": [
     {"type": "Canvas", "sortingOrder": 10, "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
@@ -210,7 +297,10 @@ hud = {"name": "HUD", "components": [
      "_moveJoystick": "Main/MoveJoystick", "_shootJoystick": "Main/ShootJoystick", "_bombJoystick": "Main/BombJoystick",
      "_moveTutorialAnimation": "Main/MoveJoystick/MoveHint", "_shootTutorialAnimation": "Main/ShootJoystick/ShootHint",
      "_bombTutorialAnimation": "Main/BombJoystick/BombHint", "_mainMenuButton": "Main/MainMenuButton",
-     "_mapMenu": "MapMenu"},
+     "_mapMenu": "MapMenu", "_inventoryButton": "Main/InventoryButton",
+     "_craftingMenu": "CraftingMenu", "_craftingCloseButton": "CraftingMenu/Window/CloseButton",
+     "_inventoryMenu": "InventoryMenu", "_inventoryCloseButton": "InventoryMenu/Window/CloseButton",
+     "_rateUsMenu": "RateUsMenu", "_rateUsButton": "RateUsMenu/Window/RateButton", "_rateUsCloseButton": "RateUsMenu/Window/CloseButton"},
     {"type": "UIMessageSystem",
      "_smallMessagePanel": "Messages/SmallMessage", "_mediumMessagePanel": "Messages/MediumMessage",
      "_bigMessagePanel": "Messages/BigMessage", "_smallMessageText": "Messages/SmallMessage/Text",
@@ -220,7 +310,7 @@ hud = {"name": "HUD", "components": [
      "IconWrench": "sprites/hud/Wrench", "IconSword": "sprites/hud/Sword", "IconPistol": "sprites/hud/Pistol",
      "IconSilverKey": "sprites/hud/Key", "IconGoldKey": "sprites/hud/GoldKey", "IconHeart": "sprites/hud/Heart"},
     {"type": "DesktopControls"}],
-    "children": [main, tidy(map_menu), tidy(messages)]}
+    "children": [main, tidy(crafting), tidy(inventory), tidy(rate_us), tidy(map_menu), tidy(messages)]}
 
 def dump(o, ind=""):
     if "template" in o: return ind + json.dumps(o)
@@ -241,4 +331,7 @@ open(os.path.join(HERE, "HUD.json"), "w").write(txt)
 cell_txt = dump(tidy(map_cell)) + "\n"
 json.loads(cell_txt)
 open(os.path.join(HERE, "MapCell.json"), "w").write(cell_txt)
+cell_txt = dump(tidy(inventory_cell)) + "\n"
+json.loads(cell_txt)
+open(os.path.join(HERE, "InventoryCell.json"), "w").write(cell_txt)
 

@@ -1,6 +1,7 @@
 #include "HudFixture.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Template.h"
+#include "game/persistence/Constants.h"
 
 #include <functional>
 
@@ -346,4 +347,40 @@ TEST_F(HudTest, MapAndTeleportButtonsChooseTheModeAndToggleTheMap) {
     EXPECT_FALSE(root->transform()->Find("Main")->gameObject()->activeSelf());
     hudc->ShowMainCanvas(true);
     EXPECT_TRUE(root->transform()->Find("Main")->gameObject()->activeSelf());
+}
+
+TEST_F(HudTest, RateUsPanelOpensTheStorePageAndEveryMenuClosesByButtonAndEscape) {
+    MakeHud();
+    ui->OpenRateUsMenu();
+    h->StepSeconds(0.3f);  // the window opens sideways first
+    ASSERT_TRUE(Active("RateUsMenu"));
+    TapObject("RateButton");
+    h->StepFrame();
+    EXPECT_TRUE(h->log().Contains(std::string("OpenURL: ") + Constants::GetCurrentPlatformAppLink()));
+    TapObject("RateUsMenu/Window/CloseButton");
+    h->StepFrame();
+    EXPECT_FALSE(Active("RateUsMenu"));
+
+    struct Menu {
+        const char* name;
+        std::function<void()> open;
+    } menus[] = {{"RateUsMenu", [&] { ui->OpenRateUsMenu(); }},
+                 {"CraftingMenu", [&] { ui->OpenCraftingMenu(); }},
+                 {"InventoryMenu", [&] { ui->OpenInventory(); }},
+                 {"MapMenu", [&] { ui->OpenMap(); }}};
+    for (const Menu& m : menus) {
+        m.open();
+        h->StepSeconds(0.3f);
+        ASSERT_TRUE(Active(m.name)) << m.name;
+        TapObject(std::string(m.name) + "/Window/CloseButton");
+        h->StepFrame();
+        EXPECT_FALSE(Active(m.name)) << m.name << " by its button";
+        m.open();
+        h->StepFrame();
+        h->PressKey("escape");
+        h->StepFrame();
+        EXPECT_FALSE(Active(m.name)) << m.name << " by Escape";
+    }
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_FALSE(ui->CloseOpenMenu());
 }
