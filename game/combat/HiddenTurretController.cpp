@@ -1,0 +1,33 @@
+#include "game/combat/HiddenTurretController.h"
+
+#include "engine/animation/Animation.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "game/combat/EnemyController.h"
+#include "game/combat/RotateToTarget.h"
+
+void HiddenTurretController::Show() {
+    _shown = true;
+    if (Animator* animator = GetComponentInChildren<Animator>(true)) animator->SetBool("activated", true);
+    if (RotateToTarget* rotate = GetComponentInChildren<RotateToTarget>(true)) {
+        rotate->SetEnabled(true);
+        // The head turns as the turret rises, before its controller (which hands out the player) wakes.
+        if (!rotate->target())
+            if (GameObject* player = GameObject::FindWithTag("Player")) rotate->SetTarget(player->transform());
+    }
+    CancelInvoke("ActivateTurrent");
+    Invoke("ActivateTurrent", kActivateDelay, [this] { ActivateTurrent(); });
+}
+
+void HiddenTurretController::ActivateTurrent() {
+    if (EnemyController* enemy = GetComponentInChildren<EnemyController>(true)) enemy->SetEnabled(true);
+}
+
+void HiddenTurretController::Hide() {
+    _shown = false;
+    CancelInvoke("ActivateTurrent");
+    if (Animator* animator = GetComponentInChildren<Animator>(true)) animator->SetBool("activated", false);
+    if (EnemyController* enemy = GetComponentInChildren<EnemyController>(true)) enemy->SetEnabled(false);
+    if (RotateToTarget* rotate = GetComponentInChildren<RotateToTarget>(true)) rotate->SetEnabled(false);
+}
+
+GEARKEEP_REGISTER_COMPONENT(HiddenTurretController);
