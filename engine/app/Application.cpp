@@ -345,8 +345,9 @@ void Application::PumpEvents() {
                 EnterBackground();
                 _quit = true;
                 break;
-            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_WILLENTERBACKGROUND: SetFocus(false); break;
             case SDL_APP_DIDENTERBACKGROUND: EnterBackground(); break;
+            case SDL_APP_DIDENTERFOREGROUND: SetFocus(true); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
                     if (_display) _display->HandleResize();
@@ -355,6 +356,9 @@ void Application::PumpEvents() {
                     // The key-up events of keys held now go to another window; release them here.
                     for (auto& key : _events->heldKeys) Input::KeyUp(key);
                     _events->heldKeys.clear();
+                    SetFocus(false);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    SetFocus(true);
                 }
                 break;
             case SDL_KEYDOWN: {
@@ -431,6 +435,18 @@ void Application::PumpEvents() {
 // [end] ----------------------------------------------------------------------------------------------
 
 void Application::EnterBackground() { SettingsStore::Save(); }
+
+MulticastEvent<bool>& Application::FocusChanged() {
+    static MulticastEvent<bool> event;
+    return event;
+}
+
+void Application::SetFocus(bool focused) {
+    if (focused == _focused) return;
+    _focused = focused;
+    if (!focused) EnterBackground();
+    FocusChanged().Invoke(focused);
+}
 
 void Application::Shutdown() {
     if (_shutDown || !_started) return;

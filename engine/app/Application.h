@@ -12,6 +12,7 @@
 #include "engine/app/AppDisplay.h"
 #include "engine/app/AppOptions.h"
 #include "engine/app/InputScript.h"
+#include "engine/core/MulticastEvent.h"
 
 #include <filesystem>
 #include <functional>
@@ -59,6 +60,12 @@ public:
     void RequestQuit() { _quit = true; }
     // The app goes to the background (phones may kill it there without another word): checkpoint the store.
     void EnterBackground();
+    // The player's attention went (false: the app went to the background, the window lost its focus) or
+    // came back (true). Losing it checkpoints the store first; listeners of FocusChanged then pause the
+    // game. Only a change is announced. SDL's events call it; tests call it to act the same out.
+    void SetFocus(bool focused);
+    bool focused() const { return _focused; }
+    static MulticastEvent<bool>& FocusChanged();
     int exitCode() const { return _exitCode; }
     const AppOptions& options() const { return _options; }
     AppDisplay* display() const { return _display.get(); }
@@ -118,6 +125,7 @@ private:
     bool _shutDown = false;
     bool _sdl = false;
     bool _quit = false;
+    bool _focused = true;
     int _exitCode = kExitOk;
     int64_t _framesRun = 0;
     uint64_t _lastCounter = 0;

@@ -5,6 +5,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/ui/DynamicFixedJoystick.h"
 #include "game/ui/InterfaceController.h"
+#include "game/ui/PauseMenuController.h"
 #include "game/ui/UIMessageSystem.h"
 
 GEARKEEP_REGISTER_COMPONENT(DesktopControls);
@@ -54,6 +55,13 @@ void DesktopControls::DriveAimJoystick(DynamicFixedJoystick* joystick, bool held
 void DesktopControls::Update() {
     InterfaceController* hud = _interface ? _interface.get() : GetComponent<InterfaceController>();
     if (!hud) return;
+    // Escape goes to the pause panel while it is up or the game runs, to the map and messages when they
+    // hold the game: one press does one of these, never two.
+    PauseMenuController* pause = PauseMenuController::Current();
+    if (pause && pause->IsPaused()) {
+        if (Input::GetKeyDown("escape")) pause->Resume();
+        return;
+    }
 
     // Held joysticks stay as they are over a pause, as a finger's would.
     if (Time::timeScale() == 0) {
@@ -91,5 +99,5 @@ void DesktopControls::Update() {
     if (AnyKeyDown({"e"}) && (hud->IsShown(InterfaceController::Control::Use) || hud->IsShown(InterfaceController::Control::Buy)))
         hud->UseButton();
     if (AnyKeyDown({"m"}) && hud->IsShown(InterfaceController::Control::Map)) hud->MapButtonClicked();
-    if (Input::GetKeyDown("escape")) hud->CloseOpenMenu();
+    if (Input::GetKeyDown("escape") && !hud->CloseOpenMenu() && pause) pause->Pause();
 }

@@ -7,6 +7,7 @@
 //   Space              jump
 //   E                  use / buy
 //   M                  map
+//   Escape             close the open menu, else pause (and resume from the pause panel)
 //   Enter / Escape / E / Space   close the open medium or big message
 // While a message or the map holds the game paused, only closing keys and M work (touch is blocked there
 // by the popup's backdrop, and the keys follow suit). A key does nothing while its control is hidden (no pistol yet, no boots),

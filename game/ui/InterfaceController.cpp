@@ -8,6 +8,7 @@
 #include "game/persistence/Constants.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/Inventory.h"
+#include "game/ui/PauseMenuController.h"
 #include "game/ui/UISound.h"
 
 GEARKEEP_REGISTER_COMPONENT(InterfaceController);
@@ -364,7 +365,11 @@ bool InterfaceController::CloseOpenMenu() {
     return true;
 }
 
-void InterfaceController::GoMainMenu() { SceneManager::LoadScene("MainMenuScene"); }
+void InterfaceController::GoMainMenu() {
+    // In a fight the pause panel asks first; leaving drops the room's progress.
+    if (PauseMenuController* pause = PauseMenuController::Current()) return pause->AskToLeave();
+    SceneManager::LoadScene("MainMenuScene");
+}
 
 bool InterfaceController::IsShown(Control control) const {
     const Ref<GameObject>* button = nullptr;

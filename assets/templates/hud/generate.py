@@ -85,8 +85,8 @@ main = obj("Main", [stretch()], [
     joystick("BombJoystick", (-625, 440), 280, 190, "Bomb", BR, "BombHint"),
     round_button("MeleeButton", "Sword", (-620, 140), 180),
     round_button("JumpButton", "Jump", (-200, 610), 160),
-    wide_button("UseButton", "Use", (-330, 770)),
-    wide_button("BuyButton", "0", (-330, 770), "Gear"),
+    wide_button("UseButton", "Use", (-330, 790)),
+    wide_button("BuyButton", "0", (-330, 790), "Gear"),
 ])
 inv = next(c for c in main["children"] if c.get("name") == "InventoryButton")
 inv["components"].append({"type": "InventoryButtonController"})
@@ -335,3 +335,58 @@ cell_txt = dump(tidy(inventory_cell)) + "\n"
 json.loads(cell_txt)
 open(os.path.join(HERE, "InventoryCell.json"), "w").write(cell_txt)
 
+
+# ---------------------------------------------------------------- the pause canvas (PauseCanvas.json)
+# Its own canvas over the HUD: the pause button beside the HUD's top-right row, the pause panel and the
+# question before leaving a fight. Every target is at least 135 units (9 mm) tall.
+def panel_button(name, term, y, base, accent=False, label="Label", width=640):
+    face = AMBER if accent else [0.20, 0.23, 0.30, 1]
+    ink = "#1b1d22ff" if accent else WHITE
+    return obj(name, [rt(pos=(0, y), size=(width, 136)), img(None, [1, 1, 1, 0], ray=True),
+                      {"type": "Button", "targetGraphic": base + "/" + name + "/Face"}],
+               [obj("Face", [stretch(), img("builtin/RoundedRect", face)]),
+                obj(label, [stretch(16), text("", 44, 4, ink, False), {"type": "LocalizedText", "Term": term}]
+                    if term else [stretch(16), text("", 44, 4, ink, False)])])
+
+def pause_window(name, size, kids):
+    return obj(name, [stretch(), img("builtin/White", DIM, ray=True)],
+               [obj("Window", [rt(size=size), img("builtin/RoundedRect", PANEL)], kids)], active=False)
+
+LEFT = "PausePanel/Window/Left"; RIGHT = "PausePanel/Window/Right"; CONFIRM = "ConfirmPanel/Window/Buttons"
+pause_main = obj("Main", [stretch()], [round_button("PauseButton", "Pause", (-440 - 170, -100), 136, TR, active=True, clickme=False)])
+pause_panel = pause_window("PausePanel", (1400, 900), [
+    obj("Title", [rt(pos=(0, 370), size=(1200, 80)), text("", 56), {"type": "LocalizedText", "Term": "Paused"}]),
+    # left column: the game; right column: the controls
+    obj("Left", [rt(pos=(-340, -40), size=(660, 700))], [
+        panel_button("ResumeButton", "Resume", 240, LEFT, accent=True),
+        panel_button("SoundEffectsButton", None, 80, LEFT),
+        panel_button("MusicButton", None, -80, LEFT),
+        panel_button("MainMenuButton", "GameOverMainMenu", -240, LEFT)]),
+    obj("Right", [rt(pos=(340, -40), size=(660, 700))], [
+        panel_button("SizeButton", None, 240, RIGHT),
+        panel_button("OpacityButton", None, 80, RIGHT),
+        panel_button("HandButton", None, -80, RIGHT)])])
+confirm_panel = pause_window("ConfirmPanel", (1200, 560), [
+    obj("Question", [rt(pos=(0, 120), size=(1080, 200)), text("", 48), {"type": "LocalizedText", "Term": "LeaveFightQuestion"}]),
+    obj("Buttons", [rt(pos=(0, -140), size=(1100, 136))], [
+        panel_button("StayButton", "LeaveFightStay", 0, CONFIRM, accent=True, width=500),
+        panel_button("LeaveButton", "LeaveFightLeave", 0, CONFIRM, width=500)])])
+confirm_panel["children"][0]["children"][1]["children"][0]["components"][0]["anchoredPosition"] = [-270, 0]
+confirm_panel["children"][0]["children"][1]["children"][1]["components"][0]["anchoredPosition"] = [270, 0]
+pause = {"name": "PauseCanvas", "components": [
+    {"type": "Canvas", "sortingOrder": 20, "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
+    {"type": "RectTransform"},
+    {"type": "PauseMenuController", "_pauseButton": "Main/PauseButton", "_pausePanel": "PausePanel",
+     "_resumeButton": "PausePanel/Window/Left/ResumeButton", "_mainMenuButton": "PausePanel/Window/Left/MainMenuButton",
+     "_sizeButton": "PausePanel/Window/Right/SizeButton", "_sizeText": "PausePanel/Window/Right/SizeButton/Label",
+     "_opacityButton": "PausePanel/Window/Right/OpacityButton", "_opacityText": "PausePanel/Window/Right/OpacityButton/Label",
+     "_handButton": "PausePanel/Window/Right/HandButton", "_handText": "PausePanel/Window/Right/HandButton/Label",
+     "_confirmPanel": "ConfirmPanel", "_stayButton": "ConfirmPanel/Window/Buttons/StayButton",
+     "_leaveButton": "ConfirmPanel/Window/Buttons/LeaveButton"},
+    {"type": "SoundVolumeController",
+     "_soundEffectsText": "PausePanel/Window/Left/SoundEffectsButton/Label", "_musicText": "PausePanel/Window/Left/MusicButton/Label",
+     "_soundEffectsButton": "PausePanel/Window/Left/SoundEffectsButton", "_musicButton": "PausePanel/Window/Left/MusicButton"}],
+    "children": [pause_main, pause_panel, confirm_panel]}
+txt = dump(pause) + "\n"
+json.loads(txt)
+open(os.path.join(HERE, "PauseCanvas.json"), "w").write(txt)

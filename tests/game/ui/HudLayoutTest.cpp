@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "HudFixture.h"
+#include "game/ui/PauseMenuController.h"
 
 namespace {
 struct Target {
@@ -41,38 +42,55 @@ protected:
     }
 };
 
+// Every layout the pause panel offers: the three sizes, right- and left-handed.
 TEST_F(HudLayoutTest, TouchTargetsAreThumbSizedAndApart) {
     LoadGameSceneWithHud();
     ui = hud->GetComponent<InterfaceController>();
     h->StepFrame();
     ShowEverything();
     h->StepSeconds(0.5f);
+    PauseMenuController* pause = PauseMenuController::Current();
+    ASSERT_NE(pause, nullptr);
+    GameObject* pauseCanvas = pause->gameObject();
 
     float scale = 720.0f / 1080.0f;  // screen points per canvas unit here
-    std::vector<Target> targets;
-    for (Button* b : hud->GetComponentsInChildren<Button>())
-        if (b->gameObject()->transform()->parent()->gameObject()->name == "Main")
-            targets.push_back({b->gameObject()->name, b->GetComponent<RectTransform>()->GetScreenRect()});
-    for (Joystick* j : hud->GetComponentsInChildren<Joystick>())
-        targets.push_back({j->gameObject()->name, j->GetComponent<RectTransform>()->GetScreenRect()});
-    ASSERT_GE(targets.size(), 9u);
-    for (auto& t : targets) {
-        // 9 mm on a 16:9 phone about 75 mm high is an eighth of the screen height: 135 canvas units.
-        EXPECT_GE(t.rect.width / scale, 134) << t.name;
-        EXPECT_GE(t.rect.height / scale, 134) << t.name;
-        EXPECT_GE(t.rect.x, 0) << t.name << " is off screen";
-        EXPECT_LE(t.rect.x + t.rect.width, 1280.5f) << t.name << " is off screen";
-    }
-    for (size_t i = 0; i < targets.size(); ++i)
-        for (size_t k = i + 1; k < targets.size(); ++k) {
-            // Use and buy share their place and are never shown together.
-            if ((targets[i].name == "UseButton" && targets[k].name == "BuyButton") ||
-                (targets[i].name == "BuyButton" && targets[k].name == "UseButton"))
-                continue;
-            EXPECT_FALSE(Overlap(targets[i].rect, targets[k].rect)) << targets[i].name << " overlaps " << targets[k].name;
+    for (int size = 0; size < ControlSettings::SizeSteps; ++size) {
+        for (bool leftHanded : {false, true}) {
+            while (pause->controlSettings().size != size) pause->NextControlsSize();
+            if (pause->controlSettings().leftHanded != leftHanded) pause->ToggleLeftHanded();
+            h->StepFrame();
+            SCOPED_TRACE(testing::Message() << "size step " << size << (leftHanded ? ", left-handed" : ", right-handed"));
+
+            std::vector<Target> targets;
+            for (GameObject* root : {hud, pauseCanvas})
+                for (Button* b : root->GetComponentsInChildren<Button>())
+                    if (b->gameObject()->transform()->parent()->gameObject()->name == "Main")
+                        targets.push_back({b->gameObject()->name, b->GetComponent<RectTransform>()->GetScreenRect()});
+            for (Joystick* j : hud->GetComponentsInChildren<Joystick>())
+                targets.push_back({j->gameObject()->name, j->GetComponent<RectTransform>()->GetScreenRect()});
+            ASSERT_GE(targets.size(), 10u);
+            for (auto& t : targets) {
+                // 9 mm on a 16:9 phone about 75 mm high is an eighth of the screen height: 135 canvas units.
+                EXPECT_GE(t.rect.width / scale, 134) << t.name;
+                EXPECT_GE(t.rect.height / scale, 134) << t.name;
+                EXPECT_GE(t.rect.x, -0.5f) << t.name << " is off screen";
+                EXPECT_LE(t.rect.x + t.rect.width, 1280.5f) << t.name << " is off screen";
+                EXPECT_GE(t.rect.y, -0.5f) << t.name << " is off screen";
+                EXPECT_LE(t.rect.y + t.rect.height, 720.5f) << t.name << " is off screen";
+            }
+            for (size_t i = 0; i < targets.size(); ++i)
+                for (size_t k = i + 1; k < targets.size(); ++k) {
+                    // Use and buy share their place and are never shown together.
+                    if ((targets[i].name == "UseButton" && targets[k].name == "BuyButton") ||
+                        (targets[i].name == "BuyButton" && targets[k].name == "UseButton"))
+                        continue;
+                    EXPECT_FALSE(Overlap(targets[i].rect, targets[k].rect)) << targets[i].name << " overlaps " << targets[k].name;
+                }
         }
+    }
     // Nothing written smaller than 24 units of the 1080-high layout.
-    for (Text* t : hud->GetComponentsInChildren<Text>(true)) EXPECT_GE(t->fontSize, 24) << t->gameObject()->name;
+    for (GameObject* root : {hud, pauseCanvas})
+        for (Text* t : root->GetComponentsInChildren<Text>(true)) EXPECT_GE(t->fontSize, 24) << t->gameObject()->name;
 }
 
 TEST_F(HudLayoutTest, ScreenshotOfTheWholeHudOverTheRoom) {

@@ -1,0 +1,127 @@
+#include "game/ui/PauseMenuController.h"
+
+#include "engine/app/Application.h"
+#include "engine/localization/Localization.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "game/app/AppFlow.h"
+#include "game/rooms/RoomController.h"
+#include "game/ui/InterfaceController.h"
+
+GEARKEEP_REGISTER_COMPONENT(PauseMenuController);
+
+namespace {
+void SetShown(const Ref<GameObject>& object, bool shown) {
+    if (GameObject* go = object.get()) go->SetActive(shown);
+}
+bool IsShown(const Ref<GameObject>& object) {
+    GameObject* go = object.get();
+    return go && go->activeInHierarchy();
+}
+}  // namespace
+
+Ref<PauseMenuController> PauseMenuController::s_current;
+
+PauseMenuController* PauseMenuController::Current() { return s_current.get(); }
+
+void PauseMenuController::Awake() {
+    s_current.Reset(this);
+    AppFlow::BindClick(_pauseButton, this, &PauseMenuController::Pause);
+    AppFlow::BindClick(_resumeButton, this, &PauseMenuController::Resume);
+    AppFlow::BindClick(_sizeButton, this, &PauseMenuController::NextControlsSize);
+    AppFlow::BindClick(_opacityButton, this, &PauseMenuController::NextControlsOpacity);
+    AppFlow::BindClick(_handButton, this, &PauseMenuController::ToggleLeftHanded);
+    AppFlow::BindClick(_mainMenuButton, this, &PauseMenuController::AskToLeave);
+    AppFlow::BindClick(_stayButton, this, &PauseMenuController::Resume);
+    AppFlow::BindClick(_leaveButton, this, &PauseMenuController::Leave);
+    SetShown(_pausePanel, false);
+    SetShown(_confirmPanel, false);
+    Ref<PauseMenuController> self(this);
+    _focusListener = Application::FocusChanged().AddListener([self](bool focused) {
+        PauseMenuController* pause = self.get();
+        if (pause && !focused && !pause->IsPaused()) pause->Pause();
+    });
+    _settings = ControlSettings::Load();
+}
+
+void PauseMenuController::Start() {
+    // The HUD has woken by now (it is made before this panel in the scene): lay out its controls.
+    ApplySettings(false);
+}
+
+void PauseMenuController::OnDestroy() {
+    Application::FocusChanged().RemoveListener(_focusListener);
+    if (_paused) Time::SetTimeScale(_timeScaleBefore);
+}
+
+void PauseMenuController::Pause() {
+    if (_paused) return;
+    _paused = true;
+    _timeScaleBefore = Time::timeScale();
+    Time::SetTimeScale(0);
+    SetShown(_pausePanel, true);
+    SetShown(_confirmPanel, false);
+    SetShown(_pauseButton, false);
+    RefreshLabels();
+}
+
+void PauseMenuController::Resume() {
+    if (!_paused) return;
+    _paused = false;
+    SetShown(_pausePanel, false);
+    SetShown(_confirmPanel, false);
+    SetShown(_pauseButton, true);
+    Time::SetTimeScale(_timeScaleBefore);
+}
+
+bool PauseMenuController::FightIsOn() {
+    RoomController* room = FindObjectOfType<RoomController>();
+    return room && room->EnemiesCount() > 0;
+}
+
+void PauseMenuController::AskToLeave() {
+    if (!FightIsOn()) return Leave();
+    if (!_paused) Pause();
+    SetShown(_pausePanel, false);
+    SetShown(_confirmPanel, true);
+}
+
+bool PauseMenuController::IsAskingToLeave() const { return IsShown(_confirmPanel); }
+
+void PauseMenuController::Leave() {
+    // The menu scene runs on normal time whatever paused this one.
+    _paused = false;
+    Time::SetTimeScale(1);
+    SceneManager::LoadScene("MainMenuScene");
+}
+
+void PauseMenuController::NextControlsSize() {
+    _settings.size = (_settings.size + 1) % ControlSettings::SizeSteps;
+    ApplySettings(true);
+}
+
+void PauseMenuController::NextControlsOpacity() {
+    _settings.opacity = (_settings.opacity + 1) % ControlSettings::OpacitySteps;
+    ApplySettings(true);
+}
+
+void PauseMenuController::ToggleLeftHanded() {
+    _settings.leftHanded = !_settings.leftHanded;
+    ApplySettings(true);
+}
+
+void PauseMenuController::ApplySettings(bool save) {
+    if (!_layoutCaptured) {
+        if (auto* hud = FindObjectOfType<InterfaceController>()) _layoutCaptured = _layout.Capture(*hud);
+    }
+    _layout.Apply(_settings);
+    if (save) _settings.Save();
+    RefreshLabels();
+}
+
+void PauseMenuController::RefreshLabels() {
+    if (Text* t = _sizeText.get()) t->text = Localization::Get("ControlsSize") + ": " + Localization::Get(_settings.SizeTerm());
+    if (Text* t = _opacityText.get())
+        t->text = Localization::Get("ControlsOpacity") + ": " + Localization::Get(_settings.OpacityTerm());
+    if (Text* t = _handText.get())
+        t->text = Localization::Get(_settings.leftHanded ? "ControlsLeftHanded" : "ControlsRightHanded");
+}

@@ -1,0 +1,138 @@
+// The pause panel in the game scene: the app losing the player's attention mid-fight stops the game
+// exactly where it was, the panel's switches and control settings act at once and are kept, and the
+// main menu asks first while enemies live.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/app/TestHarness.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/ui/UI.h"
+#include "game/combat/DamageableObject.h"
+#include "game/persistence/GameData.h"
+#include "game/rooms/RoomController.h"
+#include "game/ui/PauseMenuController.h"
+
+namespace {
+
+class PauseMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameData::ClearStaticState();
+        h = std::make_unique<TestHarness>();
+        ASSERT_TRUE(h->started());
+        Time::SetTimeScale(1);
+    }
+    void TearDown() override {
+        h.reset();
+        GameData::ClearStaticState();
+    }
+    // Room 89, the first fight: its three robots walk at the player.
+    PauseMenuController* EnterTheFight() {
+        GameData::SetNewRoom({4, 0}, true);
+        EXPECT_TRUE(h->LoadScene("GameScene"));
+        h->StepSeconds(1.0f);
+        auto* room = FindObjectOfType<RoomController>();
+        EXPECT_TRUE(room && room->EnemiesCount() > 0);
+        return PauseMenuController::Current();
+    }
+    static bool Shown(const char* name) { return UIQuery::FindScreenRect(name).has_value(); }
+
+    // Where every actor stands and how it is.
+    static std::string Snapshot() {
+        std::string s = "time " + std::to_string(Time::time());
+        for (auto* d : FindObjectsOfType<DamageableObject>()) {
+            Vector3 p = d->transform()->position();
+            s += "\n" + d->gameObject()->name + " " + std::to_string(p.x) + " " + std::to_string(p.z) + " " +
+                 std::to_string(d->GetHealth());
+        }
+        return s;
+    }
+    std::unique_ptr<TestHarness> h;
+};
+
+TEST_F(PauseMenuTest, LeavingTheAppMidFightStopsEverythingUntilThePlayerResumes) {
+    PauseMenuController* pause = EnterTheFight();
+    ASSERT_NE(pause, nullptr);
+    const std::string before = Snapshot();
+
+    h->app().SetFocus(false);
+    EXPECT_TRUE(pause->IsPaused());
+    EXPECT_EQ(Time::timeScale(), 0);
+    h->StepSeconds(5.0f);
+    EXPECT_EQ(Snapshot(), before) << "nobody moved, nobody was hit, no game time passed";
+    EXPECT_TRUE(Shown("ResumeButton"));
+
+    // Coming back keeps the panel up: the player decides when the fight goes on.
+    h->app().SetFocus(true);
+    h->StepSeconds(1.0f);
+    EXPECT_EQ(Snapshot(), before);
+    ASSERT_TRUE(h->TapObject("ResumeButton"));
+    EXPECT_FALSE(pause->IsPaused());
+    EXPECT_EQ(Time::timeScale(), 1);
+    h->StepSeconds(0.5f);
+    EXPECT_NE(Snapshot(), before) << "the robots walk on";
+
+    // Escape pauses and resumes too; the button does the same.
+    h->PressKey("escape");
+    EXPECT_TRUE(pause->IsPaused());
+    h->PressKey("escape");
+    EXPECT_FALSE(pause->IsPaused());
+    ASSERT_TRUE(h->TapObject("PauseButton"));
+    EXPECT_TRUE(pause->IsPaused());
+    EXPECT_FALSE(Shown("PauseButton"));
+}
+
+TEST_F(PauseMenuTest, TheMainMenuAsksDuringAFightAndStayGoesBackToIt) {
+    EnterTheFight();
+    ASSERT_TRUE(h->TapObject("MainMenuButton"));  // the HUD's home button
+    EXPECT_TRUE(Shown("LeaveButton"));
+    EXPECT_EQ(Time::timeScale(), 0);
+    ASSERT_TRUE(h->TapObject("StayButton"));
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "GameScene");
+
+    ASSERT_TRUE(h->TapObject("PauseButton"));
+    ASSERT_TRUE(h->RunScript("tap PausePanel/Window/Left/MainMenuButton\nwait 2 frames\n"));
+    ASSERT_TRUE(h->TapObject("LeaveButton"));
+    h->StepFrames(2);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "MainMenuScene");
+    EXPECT_EQ(Time::timeScale(), 1);
+}
+
+TEST_F(PauseMenuTest, ControlSettingsActAtOnceAndAreKeptForTheNextGame) {
+    ASSERT_TRUE(h->LoadScene("GameScene"));
+    h->StepFrame();
+    std::optional<UIRect> move = UIQuery::FindScreenRect("MoveJoystick");
+    ASSERT_TRUE(move.has_value());
+    const UIRect right = *move;
+    const float base = UIQuery::FindScreenRect("MoveJoystick/Background")->width;
+    EXPECT_LT(right.x + right.width / 2, 640) << "the move stick starts on the left";
+
+    ASSERT_TRUE(h->TapObject("PauseButton"));
+    ASSERT_TRUE(h->TapObject("HandButton"));
+    ASSERT_TRUE(h->TapObject("SizeButton"));
+    ASSERT_TRUE(h->TapObject("OpacityButton"));
+    h->StepFrame();
+    const UIRect left = *UIQuery::FindScreenRect("MoveJoystick");
+    EXPECT_GT(left.x + left.width / 2, 640) << "left-handed: the move stick is on the right";
+    EXPECT_NEAR(left.width, right.width, 0.5f) << "the touch area keeps its size";
+    EXPECT_NEAR(UIQuery::FindScreenRect("MoveJoystick/Background")->width, base * 1.1f, 0.5f) << "the drawn stick grows";
+    EXPECT_EQ(SettingsStore::GetInt(ControlSettings::LeftHandedKey, -1), 1);
+    EXPECT_EQ(SettingsStore::GetInt(ControlSettings::SizeKey, -1), 1);
+    EXPECT_EQ(SettingsStore::GetInt(ControlSettings::OpacityKey, -1), 1);
+
+    // A new scene, as after a restart, lays the controls out from the store.
+    ASSERT_TRUE(h->LoadScene("GameScene"));
+    h->StepFrame();
+    const UIRect again = *UIQuery::FindScreenRect("MoveJoystick");
+    EXPECT_NEAR(again.x, left.x, 0.5f);
+    EXPECT_NEAR(again.width, left.width, 0.5f);
+
+    // A damaged stored value is the default, with a line.
+    SettingsStore::SetInt(ControlSettings::SizeKey, 7);
+    EXPECT_EQ(ControlSettings::Load().size, 0);
+    EXPECT_TRUE(h->log().Contains("\"controls-size\" = 7"));
+}
+
+}  // namespace
