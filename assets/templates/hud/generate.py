@@ -353,7 +353,7 @@ def pause_window(name, size, kids):
                [obj("Window", [rt(size=size), img("builtin/RoundedRect", PANEL)], kids)], active=False)
 
 LEFT = "PausePanel/Window/Left"; RIGHT = "PausePanel/Window/Right"; CONFIRM = "ConfirmPanel/Window/Buttons"
-pause_main = obj("Main", [stretch()], [round_button("PauseButton", "Pause", (-440 - 170, -100), 136, TR, active=True, clickme=False)])
+pause_main = obj("Main", [stretch()], [round_button("PauseButton", "Pause", (-780, -100), 136, TR, active=True, clickme=False)])
 pause_panel = pause_window("PausePanel", (1400, 900), [
     obj("Title", [rt(pos=(0, 370), size=(1200, 80)), text("", 56), {"type": "LocalizedText", "Term": "Paused"}]),
     # left column: the game; right column: the controls
