@@ -19,3 +19,13 @@ public:
     virtual ~IFishFeedThrower() = default;
     virtual void Throw(const Vector3& from, const Vector3& to) = 0;
 };
+
+class UsableObjectController;
+
+// Beside a usable object on the same scene object: hears each use after its action (what the editor
+// would bind to the object's use, such as the support room's hidden floors).
+class IUsableObjectUseListener {
+public:
+    virtual ~IUsableObjectUseListener() = default;
+    virtual void OnUsed(UsableObjectController& usable) = 0;
+};

@@ -158,7 +158,10 @@ UsableObjectController::Handler UsableObjectController::HandlerOf(UseAction acti
 void UsableObjectController::Use() {
     const ObjectTypeInfo& row = ObjectTypeInfoOf(Type);
     // A type without a row of the table does nothing: no message, no sound.
-    if (Handler handler = HandlerOf(row.use)) (this->*handler)(row);
+    Handler handler = HandlerOf(row.use);
+    if (!handler) return;
+    (this->*handler)(row);
+    for (IUsableObjectUseListener* listener : GetComponents<IUsableObjectUseListener>()) listener->OnUsed(*this);
 }
 
 bool UsableObjectController::Pay() {

@@ -152,7 +152,7 @@ constexpr std::array<ObjectTypeInfo, LevelObjectTypeCount> kTable = {{
     Row(T::ActivatableFloorHidden2, "ActivatableFloorHidden2", "_activatableFloorHidden2", F::NeedsNoFloor, U::None),
     Row(T::ShootingRangeTableShort, "ShootingRangeTableShort", "_shootingRangeTableShort", F::None, U::None),
     Row(T::ShootingRangeTargetSpawnerShort, "ShootingRangeTargetSpawnerShort", "_shootingRangeTargetSpawnerShort", F::None, U::None),
-    Row(T::FishFeedShop, "FishFeedShop", "_fishFeedShop", F::None, U::None),
+    Row(T::FishFeedShop, "FishFeedShop", "_fishFeedShop", F::HoldsFishFeed, U::None),
     Row(T::ChestHeartSupportDeveloper1, "ChestHeartSupportDeveloper1", "", F::None, U::ChestHeart),
     Row(T::ChestHeartSupportDeveloper2, "ChestHeartSupportDeveloper2", "", F::None, U::ChestHeart),
     Row(T::InfoTerminalHintGoBack, "InfoTerminalHintGoBack", "_infoTerminalHintGoBack", F::None, U::InfoTerminal, "InfoTerminalHintGoBack", T::None, 1),

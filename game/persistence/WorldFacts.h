@@ -20,6 +20,7 @@ enum class ObjectFlag : uint8_t {
     PuzzlePiece = 1 << 2,      // a room holding one gets the puzzle floor and puzzle hatches
     Chest = 1 << 3,            // LevelCell::IsChest: the room remembers it opened
     Boss = 1 << 4,             // one of the seven bosses of the boss rooms (not the final boss)
+    HoldsFishFeed = 1 << 5,    // its template carries a fish feed pickup: where the aquarium's feed comes from
 };
 constexpr ObjectFlag operator|(ObjectFlag a, ObjectFlag b) {
     return static_cast<ObjectFlag>(static_cast<uint8_t>(a) | static_cast<uint8_t>(b));

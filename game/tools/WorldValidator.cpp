@@ -804,6 +804,14 @@ private:
     bool AnyReached(const Progress& p, Type t) const {
         return std::any_of(p.reached.begin(), p.reached.end(), [&](int n) { return Find(n)->Has(t); });
     }
+    // Fish feed lies where an object that holds it stands (the feed shop's counter).
+    bool FeedReached(const Progress& p) const {
+        return std::any_of(p.reached.begin(), p.reached.end(), [&](int n) {
+            const Room* room = Find(n);
+            return std::any_of(room->counts.begin(), room->counts.end(),
+                               [](const auto& c) { return ObjectTypeInfoOf(c.first).Has(ObjectFlag::HoldsFishFeed); });
+        });
+    }
     int CountReached(const Progress& p, std::initializer_list<Type> types) const {
         int c = 0;
         for (int n : p.reached) {
@@ -821,12 +829,13 @@ private:
     }
 
     // Walks every passage that needs no key: plain doors (enemies and puzzles are assumed beaten), bomb
-    // doors once a bomb shop was reached, the hidden door once its aquarium and fish feed were.
+    // doors once a bomb shop was reached, the hidden door once its aquarium and fish feed were (feed
+    // behind the hidden door itself does not count: it is reached only after).
     void Expand(Progress& p, bool specials) const {
         for (bool grew = true; grew;) {
             grew = false;
             const bool bombs = AnyReached(p, Type::BombShop);
-            const bool feed = AnyReached(p, Type::FishFeedShop);
+            const bool feed = FeedReached(p);
             const std::vector<int> reached(p.reached.begin(), p.reached.end());
             for (int n : reached) {
                 auto it = _passages.find(n);
@@ -923,6 +932,13 @@ private:
                 if (!p.reached.count(n) && !cutOffBy.count(n)) cutOffBy[n] = order;
             }
         } while (all && std::next_permutation(order.begin(), order.end()));
+
+        // The aquarium wants feed, and nothing sells it: it must lie somewhere on the way there.
+        Progress anyOrder;
+        anyOrder.reached = everReached;
+        if (AnyReached(anyOrder, Type::Aquarium) && !FeedReached(anyOrder)) {
+            ReportWorld("no fish feed can be reached before the aquarium: the hidden door it opens stays shut");
+        }
 
         for (const auto& [n, room] : _rooms) {
             if (!everReached.count(n)) {

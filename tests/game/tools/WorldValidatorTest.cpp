@@ -273,3 +273,13 @@ TEST_F(WorldValidatorTest, UnreadableMissingAndCopiedFilesAreNamed) {
 }
 
 }  // namespace
+
+namespace {
+// The aquarium's feed lies on the feed shop's counter; without it the hidden door up to 104 stays shut.
+TEST_F(WorldValidatorTest, AnAquariumWithoutReachableFeedIsNamed) {
+    Edit(8, [](Json& l) { Replace(l, static_cast<int>(LevelObjectType::FishFeedShop), static_cast<int>(LevelObjectType::Cola)); });
+    std::string text = Describe(Validate());
+    EXPECT_NE(text.find("world: no fish feed can be reached before the aquarium"), std::string::npos) << text;
+    EXPECT_NE(text.find("Levels/104.json: cannot be reached from room 88"), std::string::npos) << text;
+}
+}  // namespace
