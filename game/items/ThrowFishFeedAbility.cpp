@@ -8,16 +8,15 @@ GEARKEEP_REGISTER_COMPONENT(ThrowFishFeedAbility);
 
 void ThrowFishFeedAbility::VisitFields(FieldVisitor& v) { v.Field("_fishFeedPrefab", _fishFeedPrefab); }
 
-GameObject* ThrowFishFeedAbility::Throw(const Vector3& fromPosition, const Vector3& toPosition) {
+void ThrowFishFeedAbility::Throw(const Vector3& fromPosition, const Vector3& toPosition) {
     GameObject* feed = Instantiate(_fishFeedPrefab, fromPosition, Rotation::Identity());
-    if (!feed) return nullptr;  // the loader named the missing template
+    if (!feed) return;  // the loader named the missing template
     BulletController* projectile = feed->GetComponent<BulletController>();
     if (!projectile) {
         Debug::LogError("ThrowFishFeedAbility: the fish feed template \"" + _fishFeedPrefab.path() + "\" carries no projectile");
         Destroy(feed);
-        return nullptr;
+        return;
     }
     projectile->SetTargetPosition(toPosition);
     projectile->MaxDistance = FeedRange;
-    return feed;
 }

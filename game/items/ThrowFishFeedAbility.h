@@ -4,8 +4,9 @@
 
 #include "engine/core/Core.h"
 #include "engine/core/TemplateRef.h"
+#include "game/items/UsableLinks.h"
 
-class ThrowFishFeedAbility : public Component {
+class ThrowFishFeedAbility : public Component, public IFishFeedThrower {
 public:
     static constexpr const char* kTypeName = "ThrowFishFeedAbility";
     const char* TypeName() const override { return kTypeName; }
@@ -14,8 +15,8 @@ public:
 
     void VisitFields(FieldVisitor& v) override;
 
-    // The thrown portion, or nullptr when the template is missing or is no projectile (logged).
-    GameObject* Throw(const Vector3& fromPosition, const Vector3& toPosition);
+    // Nothing is thrown when the template is missing or carries no projectile (logged).
+    void Throw(const Vector3& fromPosition, const Vector3& toPosition) override;
 
 private:
     TemplateRef _fishFeedPrefab;  // a projectile that flies to a point, such as an artillery shot

@@ -93,8 +93,10 @@ TEST_F(AquariumTest, FeedFliesInAnArcToItsPointAndLandsThere) {
     Wall({0, -0.5f, 0}, {20, 1, 20});  // the floor
     auto* ability = aquarium->GetComponent<ThrowFishFeedAbility>();
     Vector3 from{3, 0.5f, 1}, to{0, 0, -2};
-    GameObject* feed = ability->Throw(from, to);
+    ability->Throw(from, to);
+    GameObject* feed = GameObject::Find("FishFeed");
     ASSERT_NE(feed, nullptr);
+    EXPECT_EQ(feed->transform()->position(), from);
     auto* shot = feed->GetComponent<ArtilleryBulletController>();
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(shot->MaxDistance, 99);
@@ -116,5 +118,7 @@ TEST_F(AquariumTest, FeedFliesInAnArcToItsPointAndLandsThere) {
     // A template without a projectile throws nothing and says so.
     GameObject* broken = Make(R"({"name": "Tank2", "components": [
         {"type": "ThrowFishFeedAbility", "_fishFeedPrefab": "templates/drops/Gear"}]})");
-    EXPECT_EQ(broken->GetComponent<ThrowFishFeedAbility>()->Throw(from, to), nullptr);
+    broken->GetComponent<ThrowFishFeedAbility>()->Throw(from, to);
+    StepFixed();
+    EXPECT_EQ(GameObject::Find("Gear"), nullptr);
 }
