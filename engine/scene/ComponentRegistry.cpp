@@ -58,7 +58,8 @@ bool ComponentRegistry::Register(std::string name, Factory factory) {
         Debug::LogError("ComponentRegistry: the factory of \"" + name + "\" made nothing");
         return false;
     }
-    return Register(std::move(name), typeid(*probe), std::move(factory));
+    const Component& made = *probe;  // the dynamic type of what the factory makes
+    return Register(std::move(name), typeid(made), std::move(factory));
 }
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {

@@ -23,7 +23,6 @@ using Type = LevelObjectType;
 
 constexpr int StartRoom = WorldRooms::StartRoom;
 constexpr std::array<const char*, 6> Keys = {"cells", "doors", "width", "hideActiveObjects", "theme", "SizeType"};
-constexpr std::array<Direction, 4> Sides = {Direction::Up, Direction::Right, Direction::Down, Direction::Left};
 const std::set<int> BossRooms(WorldRooms::BossRooms.begin(), WorldRooms::BossRooms.end());
 const std::set<Type> Bosses = [] {
     std::set<Type> bosses;

@@ -110,7 +110,9 @@ namespace {
 struct InputProbe : Component {
     std::vector<std::string>* out = nullptr;
     void Update() override {
-        std::string f = "f" + std::to_string(Time::frameCount());
+        // Appended rather than "f" + ...: GCC 12 at -O3 reports a false -Wrestrict on the prepend.
+        std::string f = "f";
+        f += std::to_string(Time::frameCount());
         for (const Touch& t : Input::touches()) {
             if (t.phase == TouchPhase::Stationary) continue;
             const char* phase = t.phase == TouchPhase::Began ? "down" : t.phase == TouchPhase::Moved ? "move" : "up";

@@ -57,7 +57,10 @@ TEST_P(Churn, KeepsEnterAndExitBalanced) {
     Box("floor", {0, -4, 0}, {30, 1, 30});
 
     auto make = [&](Transform* parent) {
-        GameObject* go = GameObject::Create("o" + std::to_string(made++), parent);
+        // Appended rather than "o" + ...: GCC 12 at -O3 reports a false -Wrestrict on the prepend.
+        std::string name = "o";
+        name += std::to_string(made++);
+        GameObject* go = GameObject::Create(name, parent);
         go->transform()->SetPosition({rng.Range(-3, 3), rng.Range(-2, 2), rng.Range(-3, 3)});
         Collider* collider = nullptr;
         switch (rng.Pick(3)) {

@@ -270,7 +270,10 @@ TEST_F(PersistenceTest, BrokenStoredRecordsFallBackAndAreKept) {
         SettingsStore::SetString(c.key, c.text);
         LogCapture log;
         c.read();
-        EXPECT_TRUE(log.ContainsError("\"" + std::string(c.key) + "\""));
+        // Appended rather than "\"" + ...: GCC 12 at -O3 reports a false -Wrestrict on the prepend.
+        std::string quoted = "\"";
+        quoted.append(c.key).append("\"");
+        EXPECT_TRUE(log.ContainsError(quoted));
         EXPECT_EQ(log.Count(LogLevel::Error), 1);
         EXPECT_EQ(SettingsStore::GetString(std::string(c.key) + ".broken"), c.text);
         EXPECT_EQ(SettingsStore::GetString(c.key), c.text);  // only a later save replaces it

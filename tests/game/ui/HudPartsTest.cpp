@@ -36,9 +36,12 @@ TEST_F(HudTest, BulletsCounterShowsTheFirstIcons) {
                  {9, {true, true, true}}};
     for (auto& c : cases) {
         counter->SetValue(c.value);
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(magazine->transform()->Find("B" + std::to_string(i))->gameObject()->activeSelf(), c.shown[i])
-                << c.value << " icon " << i;
+        for (int i = 0; i < 3; ++i) {
+            // Appended rather than "B" + ...: GCC 12 at -O3 reports a false -Wrestrict on the prepend.
+            std::string icon = "B";
+            icon += std::to_string(i);
+            EXPECT_EQ(magazine->transform()->Find(icon)->gameObject()->activeSelf(), c.shown[i]) << c.value << " icon " << i;
+        }
     }
 }
 
