@@ -31,8 +31,22 @@ std::optional<std::string> Resources::ReadFile(const std::filesystem::path& path
     return text.str();
 }
 
-std::optional<std::string> Resources::LoadText(std::string_view name) {
-    // Resource names are our own ("Levels/88"); refuse anything that would climb out of Resources/.
+namespace {
+// Resource names are our own ("Levels/88"); refuse anything that would climb out of Resources/.
+std::optional<std::filesystem::path> TextPath(std::string_view name) {
     if (name.empty() || name.find("..") != std::string_view::npos || name.front() == '/') return std::nullopt;
-    return ReadFile(Root() / "Resources" / (std::string(name) + ".json"));
+    return Root() / "Resources" / (std::string(name) + ".json");
+}
+}  // namespace
+
+std::optional<std::string> Resources::LoadText(std::string_view name) {
+    std::optional<std::filesystem::path> path = TextPath(name);
+    if (!path) return std::nullopt;
+    return ReadFile(*path);
+}
+
+bool Resources::HasText(std::string_view name) {
+    std::optional<std::filesystem::path> path = TextPath(name);
+    std::error_code ec;
+    return path && std::filesystem::is_regular_file(*path, ec);
 }

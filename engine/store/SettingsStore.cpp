@@ -1,5 +1,8 @@
-// SQLite behind the settings store. One connection, five prepared statements, autocommit: each set is
-// a transaction of its own. Keys and values are always bound parameters.
+// SQLite behind the settings store. One connection, a few prepared statements. Writes go first into a
+// pending overlay (key → value or deleted); outside a batch the overlay is committed at once as one
+// transaction, inside one when the outermost batch ends. A commit that fails leaves the overlay as it
+// is, so reads still see the writes and the next commit carries them along. Keys and values are
+// always bound parameters.
 //
 // Opening tells two kinds of failure apart. A file whose content is bad (not a database, a failed
 // quick check, a settings table of another shape) is moved aside and replaced, since keeping it would
@@ -14,6 +17,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -35,7 +40,32 @@ struct Connection {
     sqlite3_stmt* has = nullptr;
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
 };
+
+struct StoredValue {
+    bool isInt = false;
+    sqlite3_int64 number = 0;
+    std::string text;
+};
+
+// Writes not yet committed: those of a running batch, and those whose commit failed.
+struct Overlay {
+    bool clearAll = false;  // DeleteAll: every key of the file counts as gone
+    std::map<std::string, std::optional<StoredValue>, std::less<>> entries;  // nullopt: deleted
+    bool empty() const { return !clearAll && entries.empty(); }
+    void clear() {
+        clearAll = false;
+        entries.clear();
+    }
+};
+
+Overlay g_pending;
+int g_batchDepth = 0;
+int g_failAfterStatements = -1;
+bool g_failureReported = false;
 
 Connection g_store;
 
@@ -47,7 +77,7 @@ struct OpenFailure {
 };
 
 void Finalize(Connection& c) {
-    for (sqlite3_stmt** s : {&c.get, &c.upsert, &c.has, &c.remove, &c.removeAll}) {
+    for (sqlite3_stmt** s : {&c.get, &c.upsert, &c.has, &c.remove, &c.removeAll, &c.begin, &c.commit, &c.rollback}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -128,6 +158,9 @@ bool Prepare(Connection& c, OpenFailure& failure) {
         {&c.has, "SELECT 1 FROM settings WHERE key = ?1"},
         {&c.remove, "DELETE FROM settings WHERE key = ?1"},
         {&c.removeAll, "DELETE FROM settings"},
+        {&c.begin, "BEGIN IMMEDIATE"},
+        {&c.commit, "COMMIT"},
+        {&c.rollback, "ROLLBACK"},
     };
     for (auto& s : statements) {
         int rc = sqlite3_prepare_v3(c.db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.target, nullptr);
@@ -210,31 +243,180 @@ void OpenInMemory(const std::string& why) {
     TryOpen(g_store, {});
 }
 
+void BindKey(sqlite3_stmt* stmt, std::string_view key) {
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+}
+
+// A file can open and read fine and still refuse every write (a read-only file in a writable folder).
+// A write in a transaction that is rolled back finds out without changing anything.
+bool CanWrite(Connection& c, std::string& reason) {
+    // SQLite opens a file it may not write read-only without a word, and in WAL mode a write can even
+    // commit into the log and only fail when it is folded into the file.
+    if (sqlite3_db_readonly(c.db, "main") == 1) {
+        reason = "the file is read-only";
+        return false;
+    }
+    int rc = sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(c.db, "INSERT OR REPLACE INTO settings(key, kind, value) VALUES('.write-test', 'int', 0)", nullptr,
+                          nullptr, nullptr);
+    if (rc != SQLITE_OK) reason = Message(c.db);
+    if (!sqlite3_get_autocommit(c.db)) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK;
+}
+
+struct Row {
+    std::string key, kind;
+    StoredValue value;
+};
+
+std::vector<Row> ReadRows(Connection& c) {
+    std::vector<Row> rows;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(c.db, "SELECT key, kind, value FROM settings", -1, &stmt, nullptr) != SQLITE_OK) return rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        auto text = [stmt](int column) {
+            const unsigned char* t = sqlite3_column_text(stmt, column);
+            return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(stmt, column)))
+                     : std::string();
+        };
+        Row row{text(0), text(1), {}};
+        row.value.isInt = sqlite3_column_type(stmt, 2) == SQLITE_INTEGER;
+        if (row.value.isInt)
+            row.value.number = sqlite3_column_int64(stmt, 2);
+        else
+            row.value.text = text(2);
+        rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+void CopyRows(Connection& c, const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+        BindKey(c.upsert, row.key);
+        sqlite3_bind_text(c.upsert, 2, row.kind.c_str(), -1, SQLITE_TRANSIENT);
+        if (row.value.isInt)
+            sqlite3_bind_int64(c.upsert, 3, row.value.number);
+        else
+            sqlite3_bind_text(c.upsert, 3, row.value.text.data(), static_cast<int>(row.value.text.size()), SQLITE_STATIC);
+        sqlite3_step(c.upsert);
+        sqlite3_reset(c.upsert);
+        sqlite3_clear_bindings(c.upsert);
+    }
+}
+
 bool EnsureOpen() {
     if (!g_store.db) SettingsStore::Open(SettingsStore::DefaultDataDir());
     return g_store.db != nullptr;
 }
 
-// Steps a prepared statement that returns no rows, then resets it.
-bool Run(sqlite3_stmt* stmt, const char* what, std::string_view key) {
-    int rc = sqlite3_step(stmt);
+// Steps a prepared statement that returns no rows, then resets it. `budget` counts the statements a
+// test lets succeed before it injects a failure.
+int Step(sqlite3_stmt* stmt, int& budget) {
+    int rc;
+    if (budget == 0) {
+        rc = SQLITE_FULL;
+    } else {
+        if (budget > 0) --budget;
+        rc = sqlite3_step(stmt);
+    }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (rc == SQLITE_DONE) return true;
-    Debug::LogError(std::string("Settings store: ") + what + " \"" + std::string(key) + "\" failed: " + Message(g_store.db));
+    return rc;
+}
+
+std::string Describe(int rc) {
+    if (rc == SQLITE_FULL && g_failAfterStatements >= 0) return "database or disk is full (injected by a test)";
+    std::string text = sqlite3_errstr(rc);
+    if (g_store.db && sqlite3_errcode(g_store.db) == rc) text = Message(g_store.db);
+    return text;
+}
+
+// Writes the overlay into the file as one transaction. On failure the file keeps its last whole state
+// and the overlay stays for the next attempt.
+bool CommitPending(std::string& failure) {
+    if (g_pending.empty()) return true;
+    int budget = g_failAfterStatements;
+    int rc = Step(g_store.begin, budget);
+    if (rc != SQLITE_DONE) {
+        failure = Describe(rc);
+        return false;
+    }
+    if (g_pending.clearAll) rc = Step(g_store.removeAll, budget);
+    for (auto it = g_pending.entries.begin(); rc == SQLITE_DONE && it != g_pending.entries.end(); ++it) {
+        const auto& [key, value] = *it;
+        if (!value) {
+            BindKey(g_store.remove, key);
+            rc = Step(g_store.remove, budget);
+            continue;
+        }
+        BindKey(g_store.upsert, key);
+        if (value->isInt) {
+            sqlite3_bind_text(g_store.upsert, 2, "int", -1, SQLITE_STATIC);
+            sqlite3_bind_int64(g_store.upsert, 3, value->number);
+        } else {
+            sqlite3_bind_text(g_store.upsert, 2, "string", -1, SQLITE_STATIC);
+            sqlite3_bind_text(g_store.upsert, 3, value->text.data(), static_cast<int>(value->text.size()), SQLITE_STATIC);
+        }
+        rc = Step(g_store.upsert, budget);
+    }
+    if (rc == SQLITE_DONE) rc = Step(g_store.commit, budget);
+    if (rc != SQLITE_DONE) {
+        failure = Describe(rc);
+        // A failed COMMIT may leave the transaction open; a failed statement leaves it open for sure.
+        if (!sqlite3_get_autocommit(g_store.db)) {
+            int ignored = -1;
+            Step(g_store.rollback, ignored);
+        }
+        return false;
+    }
+    g_pending.clear();
+    return true;
+}
+
+// Commits what is pending unless a batch is still gathering it. `what` names the write for the log.
+bool Flush(std::string_view what) {
+    if (g_batchDepth > 0) return true;
+    if (g_pending.empty()) return true;
+    if (!EnsureOpen()) return false;
+    const size_t count = g_pending.entries.size() + (g_pending.clearAll ? 1 : 0);
+    std::string failure;
+    if (CommitPending(failure)) {
+        if (g_failureReported)
+            Debug::Log("Settings store: the kept writes are stored now (" + std::to_string(count) + " key(s))");
+        g_failureReported = false;
+        return true;
+    }
+    // One line per run of failures, not one per write.
+    if (!g_failureReported)
+        Debug::LogError("Settings store: writing " + std::string(what) + " failed: " + failure + "; " + std::to_string(count) +
+                        " key(s) are kept in memory and written again at the next write or checkpoint");
+    g_failureReported = true;
     return false;
 }
 
-void BindKey(sqlite3_stmt* stmt, std::string_view key) {
-    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+enum class Lookup { Absent, Value, NotInOverlay };
+
+// What the overlay says about a key.
+Lookup FindPending(std::string_view key, const StoredValue*& value) {
+    auto it = g_pending.entries.find(key);
+    if (it != g_pending.entries.end()) {
+        if (!it->second) return Lookup::Absent;
+        value = &*it->second;
+        return Lookup::Value;
+    }
+    return g_pending.clearAll ? Lookup::Absent : Lookup::NotInOverlay;
 }
 
-bool Upsert(std::string_view key, const char* kind, const std::function<void(sqlite3_stmt*)>& bindValue) {
+bool Write(std::string_view key, std::optional<StoredValue> value) {
     if (!EnsureOpen()) return false;
-    BindKey(g_store.upsert, key);
-    sqlite3_bind_text(g_store.upsert, 2, kind, -1, SQLITE_STATIC);
-    bindValue(g_store.upsert);
-    return Run(g_store.upsert, "writing", key);
+    auto it = g_pending.entries.find(key);
+    if (it != g_pending.entries.end())
+        it->second = std::move(value);
+    else
+        g_pending.entries.emplace(std::string(key), std::move(value));
+    return Flush("\"" + std::string(key) + "\"");
 }
 
 }  // namespace
@@ -271,12 +453,26 @@ bool SettingsStore::Open(const fs::path& dataDir) {
         OpenInMemory("cannot open " + file.string() + " (" + failure.reason + ")");
         return false;
     }
+    if (std::string reason; !CanWrite(g_store, reason)) {
+        // The file is left as it is; the game plays on with what it held, in memory.
+        const std::vector<Row> rows = ReadRows(g_store);
+        Finalize(g_store);
+        OpenInMemory(file.string() + " cannot be written (" + reason + "); started from its " + std::to_string(rows.size()) +
+                     " key(s), which stay unchanged on disk");
+        if (g_store.db) CopyRows(g_store, rows);
+        return false;
+    }
     return true;
 }
 
 void SettingsStore::Close() {
     if (!g_store.db) return;
     Save();
+    if (!g_pending.empty())
+        Debug::LogError("Settings store: " + std::to_string(PendingWriteCount()) +
+                        " kept write(s) could not be stored before closing and are lost");
+    g_pending.clear();
+    g_failureReported = false;
     Finalize(g_store);
 }
 
@@ -286,6 +482,9 @@ fs::path SettingsStore::FilePath() { return g_store.file; }
 
 int SettingsStore::GetInt(std::string_view key, int defaultValue) {
     if (!EnsureOpen()) return defaultValue;
+    const StoredValue* pending = nullptr;
+    if (Lookup found = FindPending(key, pending); found != Lookup::NotInOverlay)
+        return found == Lookup::Value && pending->isInt ? static_cast<int>(pending->number) : defaultValue;
     sqlite3_stmt* stmt = g_store.get;
     BindKey(stmt, key);
     int result = defaultValue;
@@ -309,6 +508,9 @@ int SettingsStore::GetInt(std::string_view key, int defaultValue) {
 std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) {
     std::string result(defaultValue);
     if (!EnsureOpen()) return result;
+    const StoredValue* pending = nullptr;
+    if (Lookup found = FindPending(key, pending); found != Lookup::NotInOverlay)
+        return found == Lookup::Value && !pending->isInt ? pending->text : result;
     sqlite3_stmt* stmt = g_store.get;
     BindKey(stmt, key);
     int rc = sqlite3_step(stmt);
@@ -328,17 +530,17 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view defa
 }
 
 bool SettingsStore::SetInt(std::string_view key, int value) {
-    return Upsert(key, "int", [value](sqlite3_stmt* stmt) { sqlite3_bind_int64(stmt, 3, value); });
+    return Write(key, StoredValue{true, value, {}});
 }
 
 bool SettingsStore::SetString(std::string_view key, std::string_view value) {
-    return Upsert(key, "string", [value](sqlite3_stmt* stmt) {
-        sqlite3_bind_text(stmt, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    });
+    return Write(key, StoredValue{false, 0, std::string(value)});
 }
 
 bool SettingsStore::HasKey(std::string_view key) {
     if (!EnsureOpen()) return false;
+    const StoredValue* pending = nullptr;
+    if (Lookup found = FindPending(key, pending); found != Lookup::NotInOverlay) return found == Lookup::Value;
     BindKey(g_store.has, key);
     int rc = sqlite3_step(g_store.has);
     sqlite3_reset(g_store.has);
@@ -348,19 +550,37 @@ bool SettingsStore::HasKey(std::string_view key) {
     return rc == SQLITE_ROW;
 }
 
-bool SettingsStore::DeleteKey(std::string_view key) {
-    if (!EnsureOpen()) return false;
-    BindKey(g_store.remove, key);
-    return Run(g_store.remove, "deleting", key);
-}
+bool SettingsStore::DeleteKey(std::string_view key) { return Write(key, std::nullopt); }
 
 bool SettingsStore::DeleteAll() {
     if (!EnsureOpen()) return false;
-    return Run(g_store.removeAll, "deleting", "every key");
+    g_pending.clear();
+    g_pending.clearAll = true;
+    return Flush("the deletion of every key");
 }
 
+bool SettingsStore::WriteBatch(const std::function<void()>& writes) {
+    struct Depth {
+        Depth() { ++g_batchDepth; }
+        ~Depth() { --g_batchDepth; }
+    };
+    {
+        Depth depth;
+        writes();
+    }
+    return Flush("a batch of " + std::to_string(g_pending.entries.size()) + " key(s)");
+}
+
+int SettingsStore::PendingWriteCount() {
+    return static_cast<int>(g_pending.entries.size()) + (g_pending.clearAll ? 1 : 0);
+}
+
+void SettingsStore::FailWritesForTesting(int statements) { g_failAfterStatements = statements; }
+
 void SettingsStore::Save() {
-    if (!g_store.db || g_store.file.empty()) return;
+    if (!g_store.db) return;
+    Flush("the kept writes");
+    if (g_store.file.empty()) return;
     int rc = sqlite3_exec(g_store.db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) Debug::LogError("Settings store: checkpoint failed: " + Message(g_store.db));
 }

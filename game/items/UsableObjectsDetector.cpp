@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/items/UsableObjectController.h"
+#include "game/persistence/GameData.h"
 #include "game/ui/InterfaceController.h"
 
 GEARKEEP_REGISTER_COMPONENT(UsableObjectsDetector);
@@ -60,5 +61,7 @@ void UsableObjectsDetector::UseCurrentObject() {
     const int64_t frame = Time::frameCount();
     if (frame == _lastUseFrame) return;
     _lastUseFrame = frame;
-    current->Use();
+    // A use changes several records at once (parts and an item, a prize and the chest's room, a record
+    // and its flags): all of it is stored, or none.
+    GameData::SaveTogether([current] { current->Use(); });
 }

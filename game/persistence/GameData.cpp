@@ -2,6 +2,8 @@
 // [store] integer keys and stored records, [resets] death and new game.
 #include "game/persistence/GameData.h"
 
+#include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -9,6 +11,7 @@
 #include "engine/store/SettingsStore.h"
 #include "game/persistence/Constants.h"
 #include "game/persistence/Inventory.h"
+#include "game/persistence/LevelLoader.h"
 #include "game/persistence/WorldData.h"
 #include "game/persistence/WorldFacts.h"
 
@@ -79,7 +82,10 @@ WorldGrid GameData::GetWorldGrid() { return Grid(); }
 bool GameData::IsInsideGrid(Vector2Int c) { return c.x >= 0 && c.x < WorldWidth && c.y >= 0 && c.y < WorldHeight; }
 
 int GameData::GetRoomNumber(Vector2Int c) {
-    if (c.y >= WorldHeight) return c.x == 9 ? 104 : c.y + 93;
+    if (c.y >= WorldHeight) {
+        if (c.x == 9) return 104;
+        return c.y <= std::numeric_limits<int>::max() - 93 ? c.y + 93 : 0;  // no room that far up
+    }
     if (!IsInsideGrid(c)) return 0;
     return Grid()[c.x][c.y];
 }
@@ -121,13 +127,35 @@ IconType GameData::GetRoomIcon(int number) {
 
 void GameData::Initialize() {
     Vector2Int room{SettingsStore::GetInt(kRoomX, startCoordinates.x), SettingsStore::GetInt(kRoomY, startCoordinates.y)};
-    // Left, right or below the grid there is no room at all; a damaged store must not strand the game.
+    Vector2Int transition{SettingsStore::GetInt(kTransitionX, 0), SettingsStore::GetInt(kTransitionY, 0)};
+    // A damaged or half-written store must not strand the game: whatever it holds, the game starts in a
+    // room that can be built.
     if (room.x < 0 || room.x >= WorldWidth || room.y < 0) {
         Debug::LogError("GameData: the stored room " + Describe(room) + " lies outside the world; starting in the start room");
         room = startCoordinates;
+        transition = {0, 0};
+    } else if (const int value = GetRoomNumber(room); value >= FirstMarker) {
+        // A move stored only in part: the place is the second half of a two-place room, whose own place
+        // the grid proves.
+        const Vector2Int own = room + WorldRooms::MarkerToOwnPlace(value);
+        Debug::LogError("GameData: the stored room " + Describe(room) + " is the second place of the room at " + Describe(own) +
+                        "; starting there");
+        room = own;
+        transition = {0, 0};
+    }
+    if (const int number = GetRoomNumber(room); !LevelLoader::Exists(number)) {
+        Debug::LogError("GameData: the stored room " + Describe(room) + " (" + std::to_string(number) +
+                        ") has no level file; starting in the start room");
+        room = startCoordinates;
+        transition = {0, 0};
+    }
+    // A move spans at most two places (the far door of a two-place room).
+    if (std::abs(transition.x) > 2 || std::abs(transition.y) > 2) {
+        Debug::LogError("GameData: the stored move direction " + Describe(transition) + " is no move between rooms; entering at the spawn point");
+        transition = {0, 0};
     }
     s_CurrentRoomCoordinates = room;
-    s_RoomTransitionDirection = {SettingsStore::GetInt(kTransitionX, 0), SettingsStore::GetInt(kTransitionY, 0)};
+    s_RoomTransitionDirection = transition;
     s_Initialized = true;
 }
 
@@ -175,18 +203,23 @@ void GameData::SetNewRoom(Vector2Int newRoom, bool teleport) {
         s_CurrentRoomCoordinates += WorldRooms::MarkerToOwnPlace(GetRoomNumber(s_CurrentRoomCoordinates));
     }
     s_RoomTransitionDirection = transition;
-    StoreRoomState();
-
-    const Vector2Int c = s_CurrentRoomCoordinates;
-    if (!IsInsideGrid(c)) return;
-    std::vector<bool>& seen = GetWorldFog().world;
-    if (seen[FogIndex(c)]) return;
-    seen[FogIndex(c)] = true;
-    // Two-place rooms open both of their places.
-    for (const TwoPlaceMarker& marker : WorldRooms::Markers())
-        if (marker.place + WorldRooms::MarkerToOwnPlace(marker.value) == c) seen[FogIndex(marker.place)] = true;
-    SaveWorldFog();
+    // The room, the direction and the fog are one change: stored apart, a stop between them would enter
+    // the new room by the old door, or leave it fogged.
+    SaveTogether([] {
+        StoreRoomState();
+        const Vector2Int c = s_CurrentRoomCoordinates;
+        if (!IsInsideGrid(c)) return;
+        std::vector<bool>& seen = GetWorldFog().world;
+        if (seen[FogIndex(c)]) return;
+        seen[FogIndex(c)] = true;
+        // Two-place rooms open both of their places.
+        for (const TwoPlaceMarker& marker : WorldRooms::Markers())
+            if (marker.place + WorldRooms::MarkerToOwnPlace(marker.value) == c) seen[FogIndex(marker.place)] = true;
+        SaveWorldFog();
+    });
 }
+
+bool GameData::SaveTogether(const std::function<void()>& change) { return SettingsStore::WriteBatch(change); }
 
 // --- [store] -----------------------------------------------------------------------------------------
 
@@ -264,17 +297,21 @@ WorldData GameData::LoadOrCreateWorld() {
     if (!stored) return WorldData::CreateNewWorld();
     WorldData world = std::move(*stored);
     if (world.Version == Constants::WORLD_VERSION) return world;
-    if (world.Version == 0) {
-        // Version 1 added the hidden door between room 10 and room 104, and the rocket boots moved
-        // from the prize of room 57 into the inventory.
-        world.specialDoors.emplace_back(Vector2Int{9, 7}, Vector2Int{9, 8}, DoorStatus::Hidden);
-        Inventory& inventory = Inventory::GetInstance();
-        if (world.IsCollectableActivated(57) && !inventory.HasItem(LevelObjectType::ChestRocketBoots))
-            inventory.AddItem(LevelObjectType::ChestRocketBoots, 1);
-        Debug::Log("World updated from ver. 0 to 1");
-        world.Version = Constants::WORLD_VERSION;
-    }
-    SaveWorld(world);
+    // The upgraded record and the boots it gives are one change: stored apart, a stop between them
+    // would give the boots again at the next load, or never.
+    SaveTogether([&world] {
+        if (world.Version == 0) {
+            // Version 1 added the hidden door between room 10 and room 104, and the rocket boots moved
+            // from the prize of room 57 into the inventory.
+            world.specialDoors.emplace_back(Vector2Int{9, 7}, Vector2Int{9, 8}, DoorStatus::Hidden);
+            Inventory& inventory = Inventory::GetInstance();
+            if (world.IsCollectableActivated(57) && !inventory.HasItem(LevelObjectType::ChestRocketBoots))
+                inventory.AddItem(LevelObjectType::ChestRocketBoots, 1);
+            Debug::Log("World updated from ver. 0 to 1");
+            world.Version = Constants::WORLD_VERSION;
+        }
+        SaveWorld(world);
+    });
     return world;
 }
 
@@ -291,10 +328,12 @@ void GameData::RestarAfterDeath() {
     s_CurrentRoomCoordinates = WorldData::GetWorld().IsRoomActivated(WorldRooms::GeneratorRoom) ? kHomeCoordinates : startCoordinates;
     s_RoomTransitionDirection = {0, 0};
     s_Initialized = true;
-    StoreRoomState();
-    PlayerData player = GetPlayer();
-    player.Health = player.MaxHealth;
-    SavePlayer(player);
+    SaveTogether([] {
+        StoreRoomState();
+        PlayerData player = GetPlayer();
+        player.Health = player.MaxHealth;
+        SavePlayer(player);
+    });
 }
 
 void GameData::FullResetGameData() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -50,6 +51,19 @@ public:
     static void SetNewRoom(Vector2Int newRoom, bool teleport);
 
     // --- stored values and records ---
+    // One change of several keys: every write `change` makes through GameData, Inventory, WorldData or
+    // the settings store is stored as one transaction when it returns, so a kill or a failed write
+    // leaves all of it or none. Reads inside see the change; calls nest. A purchase, for example:
+    //
+    //   GameData::SaveTogether([&] {
+    //       GameData::SetData(DataKey::Coins, parts - Price);
+    //       Inventory::GetInstance().AddItem(LevelObjectType::Bomb, 1);
+    //   });
+    //
+    // False when the change could not be written now; the store keeps it and writes it again at the
+    // next write or checkpoint, still whole.
+    static bool SaveTogether(const std::function<void()>& change);
+
     static int GetData(DataKey key);
     // For Coins, every listener of OnPartsAmountChanged then gets the new value.
     static void SetData(DataKey key, int value);

@@ -8,6 +8,8 @@
 
 std::optional<LevelData> LevelLoader::Load(int number) { return Load(std::to_string(number)); }
 
+bool LevelLoader::Exists(int number) { return Resources::HasText("Levels/" + std::to_string(number)); }
+
 std::optional<LevelData> LevelLoader::Load(std::string_view levelName) {
     const std::string name = "Levels/" + std::string(levelName);
     std::optional<std::string> text = Resources::LoadText(name);

@@ -10,6 +10,8 @@ class LevelLoader {
 public:
     // The level of a room number ("Levels/88").
     static std::optional<LevelData> Load(int number);
+    // Whether the room number has a level file (readable or not).
+    static bool Exists(int number);
     // Nothing, silently, when there is no such resource. Nothing, with an error line, when its text is
     // not a level or describes no grid (width below 1, or fewer cells than one row).
     static std::optional<LevelData> Load(std::string_view levelName);

@@ -37,11 +37,14 @@ void DoorUser::OnTriggerEnter(Collider& other) {
 void DoorUser::UseDoor(DoorController& door) {
     if (_used || LoadRunning()) return;
     _used = true;
-    GameData::SetNewRoom(door.DestinationRoomCoordinate, false);
-    if (auto* saver = GetComponentInParent<PlayerSaver>())
-        saver->Save();
-    else if (auto* any = FindObjectOfType<PlayerSaver>())
-        any->Save();
+    // The new room and the player's health are one change of the store.
+    GameData::SaveTogether([&] {
+        GameData::SetNewRoom(door.DestinationRoomCoordinate, false);
+        if (auto* saver = GetComponentInParent<PlayerSaver>())
+            saver->Save();
+        else if (auto* any = FindObjectOfType<PlayerSaver>())
+            any->Save();
+    });
     if (SoundController* sound = SoundController::GetInstance()) sound->RoomExit();
     FadeTo(SceneManager::GetActiveScene()->name());
 }
@@ -49,7 +52,9 @@ void DoorUser::UseDoor(DoorController& door) {
 void DoorUser::Teleport(Vector2Int place) {
     if (LoadRunning()) return;
     if (SoundController* sound = SoundController::GetInstance()) sound->Teleportation();
-    GameData::SetNewRoom(place, true);
-    if (auto* saver = FindObjectOfType<PlayerSaver>()) saver->Save();
+    GameData::SaveTogether([&] {
+        GameData::SetNewRoom(place, true);
+        if (auto* saver = FindObjectOfType<PlayerSaver>()) saver->Save();
+    });
     FadeTo(GameScene);
 }

@@ -186,8 +186,14 @@ void LevelBuilderGame::Start() {
     std::optional<LevelData> level = LevelLoader::Load(room);
     if (!level) {
         // Without a level there is no room to play in: back to the main menu rather than an empty scene.
-        Debug::LogError("Level builder: no level file for the current room " + std::to_string(room) + " (Levels/" +
-                        std::to_string(room) + "); loading " + kMainMenuScene);
+        // The loader has said what is wrong with a file that exists.
+        const std::string file = "Levels/" + std::to_string(room);
+        if (LevelLoader::Exists(room))
+            Debug::LogError("Level builder: the level file of the current room " + std::to_string(room) + " (" + file +
+                            ") could not be read; loading " + kMainMenuScene);
+        else
+            Debug::LogError("Level builder: no level file for the current room " + std::to_string(room) + " (" + file +
+                            "); loading " + kMainMenuScene);
         if (!SceneManager::SceneExists(kMainMenuScene) || !SceneManager::LoadScene(kMainMenuScene))
             Debug::LogError(std::string("Level builder: there is no scene ") + kMainMenuScene + " to fall back to");
         return;

@@ -220,4 +220,148 @@ TEST_F(SettingsStoreTest, UnusableFolderFallsBackToMemoryWithoutTouchingDisk) {
     EXPECT_EQ(ReadAll(dir / "plain-file"), "x");
 }
 
+// A batch is one transaction: a failure at any statement of its commit leaves the file as it was, and
+// the change, kept in memory and still read back, is stored whole at the next checkpoint.
+TEST_F(SettingsStoreTest, ABatchFailingAtAnyStatementLeavesAllOrNothingAndIsRetried) {
+    ASSERT_TRUE(SettingsStore::SetInt("a", 1));
+    ASSERT_TRUE(SettingsStore::SetString("b", "old"));
+    ASSERT_TRUE(SettingsStore::SetInt("c", 3));
+    auto change = [] {
+        SettingsStore::SetInt("a", 10);
+        SettingsStore::SetString("b", "new");
+        SettingsStore::DeleteKey("c");
+        SettingsStore::SetInt("d", 4);
+    };
+    // BEGIN, three upserts and a delete, COMMIT.
+    for (int failAt = 0; failAt < 6; ++failAt) {
+        SCOPED_TRACE(failAt);
+        LogCapture log;
+        SettingsStore::FailWritesForTesting(failAt);
+        EXPECT_FALSE(SettingsStore::WriteBatch(change));
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_TRUE(log.ContainsError("kept in memory and written again"));
+        EXPECT_EQ(SettingsStore::PendingWriteCount(), 4);
+        // The game reads its own change while the file holds none of it.
+        EXPECT_EQ(SettingsStore::GetInt("a"), 10);
+        EXPECT_FALSE(SettingsStore::HasKey("c"));
+        // A later write that fails too joins the kept ones without a second line.
+        EXPECT_FALSE(SettingsStore::SetInt("e", 5));
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        SettingsStore::Close();  // the kept writes are lost with the process
+        SettingsStore::FailWritesForTesting(-1);
+        ASSERT_TRUE(SettingsStore::Open(dir));
+        EXPECT_EQ(SettingsStore::GetInt("a"), 1);
+        EXPECT_EQ(SettingsStore::GetString("b"), "old");
+        EXPECT_EQ(SettingsStore::GetInt("c"), 3);
+        EXPECT_FALSE(SettingsStore::HasKey("d"));
+        EXPECT_FALSE(SettingsStore::HasKey("e"));
+    }
+    SettingsStore::FailWritesForTesting(0);
+    EXPECT_FALSE(SettingsStore::WriteBatch(change));
+    SettingsStore::FailWritesForTesting(-1);
+    SettingsStore::Save();
+    EXPECT_EQ(SettingsStore::PendingWriteCount(), 0);
+    SettingsStore::Close();
+    ASSERT_TRUE(SettingsStore::Open(dir));
+    EXPECT_EQ(SettingsStore::GetInt("a"), 10);
+    EXPECT_EQ(SettingsStore::GetString("b"), "new");
+    EXPECT_FALSE(SettingsStore::HasKey("c"));
+    EXPECT_EQ(SettingsStore::GetInt("d"), 4);
+    EXPECT_TRUE(SettingsStore::CheckIntegrity());
+}
+
+TEST_F(SettingsStoreTest, BatchesNestDeleteAllInsideOneAndSeeTheirOwnWrites) {
+    ASSERT_TRUE(SettingsStore::SetInt("kept", 1));
+    ASSERT_TRUE(SettingsStore::SetInt("gone", 2));
+    EXPECT_TRUE(SettingsStore::WriteBatch([] {
+        SettingsStore::DeleteAll();
+        EXPECT_FALSE(SettingsStore::HasKey("gone"));
+        SettingsStore::WriteBatch([] { SettingsStore::SetInt("kept", SettingsStore::GetInt("kept", 7) + 1); });
+        EXPECT_EQ(SettingsStore::GetInt("kept"), 8) << "the inner batch joins the outer one";
+    }));
+    SettingsStore::Close();
+    ASSERT_TRUE(SettingsStore::Open(dir));
+    EXPECT_EQ(SettingsStore::GetInt("kept"), 8);
+    EXPECT_FALSE(SettingsStore::HasKey("gone"));
+}
+
+// A SIGKILL in the middle of a batch of many keys: the file holds every acknowledged batch whole.
+TEST_F(SettingsStoreTest, AKillNeverTearsABatch) {
+    SettingsStore::Close();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    constexpr int kKeys = 40;
+    if (child == 0) {
+        close(fds[0]);
+        Debug::SetEcho(false);
+        if (!SettingsStore::Open(dir)) _exit(2);
+        for (int round = 1;; ++round) {
+            if (!SettingsStore::WriteBatch([round] {
+                    for (int k = 0; k < kKeys; ++k) SettingsStore::SetInt("k" + std::to_string(k), round);
+                }))
+                _exit(3);
+            if (write(fds[1], &round, sizeof round) != sizeof round) _exit(4);
+        }
+    }
+    close(fds[1]);
+    int last = 0, reported = 0;
+    while (reported < 200 && read(fds[0], &last, sizeof last) == sizeof last) ++reported;
+    kill(child, SIGKILL);
+    for (int i; read(fds[0], &i, sizeof i) == sizeof i;) last = i;
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(SettingsStore::Open(dir));
+    EXPECT_TRUE(SettingsStore::CheckIntegrity());
+    const int round = SettingsStore::GetInt("k0");
+    EXPECT_GE(round, last);
+    for (int k = 1; k < kKeys; ++k) ASSERT_EQ(SettingsStore::GetInt("k" + std::to_string(k)), round) << "key " << k;
+}
+
+// A file that opens and reads but refuses writes is found at open: the game plays on a copy in memory
+// and the file stays as it was.
+TEST_F(SettingsStoreTest, AReadOnlyFileIsFoundAtOpenAndPlayedFromMemory) {
+    ASSERT_TRUE(SettingsStore::SetInt("Coins", 42));
+    SettingsStore::Close();
+    const fs::path file = dir / "settings.db";
+    const std::string before = ReadAll(file);
+    fs::permissions(dir, fs::perms::all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    auto check = [&] {
+        LogCapture log;
+        EXPECT_FALSE(SettingsStore::Open(dir));
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_TRUE(log.ContainsError("cannot be written"));
+        EXPECT_TRUE(log.ContainsError("in memory"));
+        EXPECT_EQ(SettingsStore::FilePath(), fs::path());
+        EXPECT_EQ(SettingsStore::GetInt("Coins"), 42) << "the game continues from what the file held";
+        EXPECT_TRUE(SettingsStore::SetInt("Coins", 43));
+        EXPECT_EQ(SettingsStore::GetInt("Coins"), 43);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1) << "no line per write";
+        SettingsStore::Close();
+    };
+    if (geteuid() != 0) {
+        check();
+    } else {
+        // Root writes read-only files: the check runs as an unprivileged user in a child.
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+            Debug::SetEcho(false);
+            check();
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the check failed as an unprivileged user";
+    }
+    EXPECT_EQ(ReadAll(file), before);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 }  // namespace

@@ -45,6 +45,7 @@ TEST_F(PersistenceTest, RoomNumbersOfTheGridAndBeyond) {
     const Case cases[] = {
         {{9, 2}, 9001}, {{2, 7}, 9004}, {{4, 7}, 9004}, {{11, 5}, 9004}, {{9, 3}, 58}, {{9, 8}, 104},
         {{9, 12}, 104}, {{0, 8}, 101},  {{4, 10}, 103}, {{-1, 3}, 0},    {{12, 0}, 0}, {{3, -1}, 0},
+        {{0, 2147483647}, 0},  // far beyond the rooms above the grid, and no overflow on the way
     };
     for (const Case& c : cases) EXPECT_EQ(GameData::GetRoomNumber(c.place), c.number) << c.place.x << "," << c.place.y;
     int ordinary = 0;
@@ -76,6 +77,42 @@ TEST_F(PersistenceTest, TheStoredRoomIsReadOnceAndBadCoordinatesFallBack) {
     LogCapture log;
     EXPECT_EQ(GameData::GetCurrentRoomNumber(), 88);
     EXPECT_TRUE(log.ContainsError("(-4, 9) lies outside the world"));
+}
+
+// Whatever a torn or damaged store holds, "Continue" reaches a room that has a level file.
+TEST_F(PersistenceTest, AStoredRoomThatCannotBeBuiltFallsBackWithAnErrorLine) {
+    constexpr int kMax = 2147483647;
+    struct Case {
+        Vector2Int room, transition;
+        Vector2Int expectedRoom, expectedTransition;
+        const char* error;  // nullptr: no error line
+    };
+    const Case cases[] = {
+        {{4, 7}, {1, 0}, {3, 7}, {0, 0}, "(4, 7) is the second place of the room at (3, 7)"},
+        {{9, 2}, {0, -1}, {9, 3}, {0, 0}, "(9, 2) is the second place of the room at (9, 3)"},
+        {{0, 12}, {0, 1}, {3, 0}, {0, 0}, "(0, 12) (105) has no level file"},
+        {{0, kMax}, {0, 0}, {3, 0}, {0, 0}, "has no level file"},
+        {{kMax, kMax}, {0, 0}, {3, 0}, {0, 0}, "lies outside the world"},
+        {{3, 1}, {kMax, -kMax - 1}, {3, 1}, {0, 0}, "is no move between rooms"},
+        {{5, 2}, {0, -2}, {5, 2}, {0, -2}, nullptr},  // through the down door of a tall room
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.room.x << "," << c.room.y);
+        GameData::ClearStaticState();
+        SettingsStore::SetInt("room-x", c.room.x);
+        SettingsStore::SetInt("room-y", c.room.y);
+        SettingsStore::SetInt("room-transition-x", c.transition.x);
+        SettingsStore::SetInt("room-transition-y", c.transition.y);
+        LogCapture log;
+        EXPECT_EQ(GameData::GetCurrentRoomCoordinates(), c.expectedRoom);
+        EXPECT_EQ(GameData::GetRoomTransitionDirection(), c.expectedTransition);
+        if (c.error) {
+            EXPECT_EQ(log.Count(LogLevel::Error), 1);
+            EXPECT_TRUE(log.ContainsError(c.error));
+        } else {
+            EXPECT_EQ(log.Count(LogLevel::Error), 0);
+        }
+    }
 }
 
 TEST_F(PersistenceTest, WalkingThroughDoorsStoresTheMoveAndOpensTheFog) {

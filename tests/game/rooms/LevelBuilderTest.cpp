@@ -367,21 +367,32 @@ TEST_F(RoomTest, DoorsWhereTheSizeTypeHasNoDoorPlaceAreSkippedWithAnError) {
     EXPECT_NE(GameObject::Find("Player"), nullptr) << "the rest of the room is built";
 }
 
-TEST_F(RoomTest, ARoomWithoutALevelFileFallsBackToTheMainMenu) {
-    EnterRoom({4, 4});  // room 41: no fixture
+// A stored room without a level file (a store of another build, a hand edit) starts the start room;
+// when even that has none, the main menu.
+TEST_F(RoomTest, ARoomWithoutALevelFileStartsInTheStartRoomOrFallsBackToTheMainMenu) {
+    EnterRoom({4, 4}, {1, 0});  // room 41: no fixture
     {
         LogCapture log;
         BuildGameScene(2);
-        EXPECT_TRUE(log.ContainsError("no level file for the current room 41"));
+        EXPECT_TRUE(log.ContainsError("the stored room (4, 4) (41) has no level file; starting in the start room"));
+        EXPECT_TRUE(log.ContainsError("no level file for the current room 88"));
     }
     Engine::Reset();
     ScopedScene menu("MainMenuScene", [](Scene&) { GameObject::Create("Menu"); });
     LogCapture log;
     BuildGameScene(2);
-    EXPECT_TRUE(log.ContainsError("no level file for the current room 41"));
     EXPECT_FALSE(log.ContainsError("there is no scene"));
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "MainMenuScene");
     EXPECT_NE(GameObject::Find("Menu"), nullptr);
+
+    Engine::Reset();
+    WriteLevel(88, LevelText().Json());
+    EnterRoom({4, 4}, {1, 0});
+    LevelBuilderGame* builder = BuildGameScene();
+    ASSERT_NE(builder, nullptr);
+    EXPECT_TRUE(builder->SecondPassDone());
+    EXPECT_EQ(GameData::GetCurrentRoomNumber(), 88);
+    EXPECT_EQ(GameData::GetRoomTransitionDirection(), (Vector2Int{0, 0})) << "entered at the spawn point";
 }
 
 // Room 89's level file damaged at random, a few edits at a time (unknown and negative object types,
