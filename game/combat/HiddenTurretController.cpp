@@ -3,7 +3,23 @@
 #include "engine/animation/Animation.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/combat/EnemyController.h"
+#include "game/combat/FinalBossActivateTurretsAttackAbility.h"
 #include "game/combat/RotateToTarget.h"
+#include "game/rooms/RoomController.h"
+
+void HiddenTurretController::Start() {
+    if (_watchShown > 0 && !FindObjectOfType<FinalBossActivateTurretsAttackAbility>()) StartRoutine(Watch());
+}
+
+Routine HiddenTurretController::Watch() {
+    for (;;) {
+        co_await Seconds(_watchHidden);
+        if (RoomController::FindEnemies().empty()) co_return;
+        Show();
+        co_await Seconds(_watchShown);
+        Hide();
+    }
+}
 
 void HiddenTurretController::Show() {
     _shown = true;

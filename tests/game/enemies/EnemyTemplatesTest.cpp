@@ -1,6 +1,7 @@
 // The enemy and boss templates as the rooms build them: each one, alone on a floor with the player in
 // front of it, takes the player as its target and attacks within its first-shot delay and one cooldown;
-// the walkers walk, and the counted ones hear their own death.
+// the walkers walk, the jumpers and flyers move by their leaps and flights, and the counted ones hear
+// their own death.
 #include <gtest/gtest.h>
 
 #include "engine/physics/Physics.h"
@@ -9,13 +10,14 @@
 #include "game/combat/DamageableObject.h"
 #include "game/combat/EnemyController.h"
 #include "game/combat/LineMovingController.h"
+#include "game/combat/MovingAttackAbility.h"
 #include "game/combat/MoveController.h"
 #include "tests/game/templates/TemplateFixture.h"
 
 using EnemyTemplatesTest = TemplateFixture;
 
 TEST_F(EnemyTemplatesTest, EveryEnemyFindsThePlayerAttacksAndWalksIfItCan) {
-    for (const char* name : {"EnemyMelee", "EnemySaw", "EnemyFlying", "EnemyJumping", "EnemyMoveLineAndShot", "Turret", "Boss1",
+    for (const char* name : {"EnemyMelee", "EnemySaw", "EnemyFlying", "EnemyJumping", "EnemyMoveLineAndShot", "Turret", "Laser", "Boss1",
                              "Boss2", "Boss3", "Boss4", "Boss5", "Boss6", "Boss7", "BossFinal"}) {
         SCOPED_TRACE(name);
         GameObject* floor = GameObject::Create("Floor");
@@ -45,13 +47,19 @@ TEST_F(EnemyTemplatesTest, EveryEnemyFindsThePlayerAttacksAndWalksIfItCan) {
         bool attacked = false;
         for (float t = 0; t < wait && !attacked; t += 1.0f / 60) {
             Engine::Step(1.0f / 60);
-            attacked = attacks->currentAbility() != first || first->GetCurrentCooldown() > first->GetDefaultCooldown() - 0.05f;
+            attacked = attacks->currentAbility() != first || first->MoreAttacksLeft() ||
+                       first->GetCurrentCooldown() > first->GetDefaultCooldown() - 0.05f;
         }
         EXPECT_TRUE(attacked);
-        Engine::RunSeconds(1.5f);
-        Vector3 moved = enemy->transform()->position() - start;
-        float walked = std::hypot(moved.x, moved.z);
-        if (enemy->GetComponent<MoveController>() || enemy->GetComponent<LineMovingController>())
+        // The farthest it got from its place (a flight may land near where it took off).
+        bool leaps = !enemy->GetComponentsInChildren<MovingAttackAbility>().empty();
+        float walked = 0;
+        for (float t = 0; t < (leaps ? 4.0f : 1.5f); t += 1.0f / 60) {
+            Engine::Step(1.0f / 60);
+            Vector3 moved = enemy->transform()->position() - start;
+            walked = std::max(walked, std::hypot(moved.x, moved.z));
+        }
+        if (enemy->GetComponent<MoveController>() || enemy->GetComponent<LineMovingController>() || leaps)
             EXPECT_GT(walked, 0.3f);
         else
             EXPECT_LT(walked, 0.01f) << "a turret stays where it stands";
