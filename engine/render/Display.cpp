@@ -30,6 +30,12 @@ struct DisplayState {
     int requestedSamples = 0;  // asked for
     Vector2Int targetSize{0, 0};
     uint32_t generation = 0;
+    // Frames in flight: a fence at the end of each frame, oldest first. GL queues commands without
+    // bound (the CPU rasterizer keeps every queued frame's bins, and headless nothing ever waits), so
+    // a frame waits for the frame two before it before it is queued.
+    GLsync frameFences[Display::kFramesInFlight] = {};
+    int fenceCount = 0;
+    bool frameOpen = false;  // GL commands issued since the last fence
 };
 DisplayState& D() {
     static DisplayState state;
@@ -211,6 +217,7 @@ bool Display::Create(int width, int height, bool headless, const std::string& ti
 void Display::Destroy() {
     auto& d = D();
     if (d.context) {
+        for (int i = 0; i < d.fenceCount; ++i) glDeleteSync(d.frameFences[i]);
         DeleteTarget();
         SDL_GL_MakeCurrent(d.window, nullptr);
         SDL_GL_DeleteContext(d.context);
@@ -285,6 +292,35 @@ void Display::SetMultisampling(int samples) {
 
 int Display::Multisampling() { return D().samples; }
 
+void Display::BeginFrame() {
+    auto& d = D();
+    if (!d.context) return;
+    if (d.frameOpen) EndFrame();  // a loop that draws without presenting
+    d.frameOpen = true;
+}
+
+void Display::EndFrame() {
+    auto& d = D();
+    if (!d.context) return;
+    d.frameOpen = false;
+    if (d.fenceCount == kFramesInFlight) {
+        GLsync oldest = d.frameFences[0];
+        // One second at a time: a lost context reports GL_WAIT_FAILED and ends the wait.
+        constexpr GLuint64 kSecond = 1'000'000'000;
+        GLenum result = glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
+        while (result == GL_TIMEOUT_EXPIRED) result = glClientWaitSync(oldest, 0, kSecond);
+        glDeleteSync(oldest);
+        for (int i = 1; i < d.fenceCount; ++i) d.frameFences[i - 1] = d.frameFences[i];
+        --d.fenceCount;
+    }
+    GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (fence) d.frameFences[d.fenceCount++] = fence;
+    // Hand the frame to the rasterizer now, so it draws while the next frame is prepared.
+    glFlush();
+}
+
+int Display::FramesInFlight() { return D().fenceCount; }
+
 void Display::Present() {
     auto& d = D();
     if (!d.context) return;
@@ -301,6 +337,7 @@ void Display::Present() {
                           GL_LINEAR);
         SDL_GL_SwapWindow(d.window);
     }
+    EndFrame();
     BindViewTarget();
 }
 

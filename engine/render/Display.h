@@ -36,8 +36,19 @@ public:
     static bool IsOpen();
     static bool IsHeadless();
 
-    // Copies the view into the window (letterboxed) and swaps buffers. Headless: nothing to show.
+    // Copies the view into the window (letterboxed) and swaps buffers (headless: nothing to show), then
+    // ends the frame (EndFrame).
     static void Present();
+    // Frames queued to the renderer and not yet known to be drawn are at most kFramesInFlight: each
+    // frame ends with a fence, and ending a frame first waits for the fence of the frame two before.
+    // Without it GL queues without bound (memory grows with the machine's load). The render system
+    // begins a frame at the start of its pass, and ends the previous one there when nobody presented it
+    // (loops that draw without presenting, as tests and benchmarks do).
+    static constexpr int kFramesInFlight = 2;
+    static void BeginFrame();
+    static void EndFrame();
+    // Fences of ended frames still pending or not yet waited on (0 to kFramesInFlight).
+    static int FramesInFlight();
     // Writes the current view framebuffer (the last frame drawn) as a PNG. False, with a log line, when
     // no display is open or the file cannot be written.
     static bool Screenshot(const std::string& path);

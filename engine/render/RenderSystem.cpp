@@ -911,6 +911,7 @@ LineBuffers& LineGpu() {
 void RenderSystem::RenderFrame() {
     g_stats = {};
     if (!Display::IsOpen()) return;
+    Display::BeginFrame();
     Display::HandleResize();
     Display::BindViewTarget();
     RefreshBatches();

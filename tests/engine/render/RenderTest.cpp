@@ -1,6 +1,7 @@
 // Headless rendering: a lit floor with cubes seen from above, read back pixel by pixel and as a PNG.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -96,6 +97,19 @@ TEST_F(RenderTest, FloorAndCubesShowWhereTheCameraSeesThem) {
     // The plane, the two red cubes in one instanced call, the blue one.
     EXPECT_EQ(RenderSystem::LastFrameStats().drawCalls, 3);
     EXPECT_EQ(RenderSystem::LastFrameStats().instances, 4);
+}
+
+// Frames drawn with or without presenting them never pile up in GL's queue.
+TEST_F(RenderTest, AtMostTwoFramesAreInFlight) {
+    Stage();
+    for (int i = 0; i < 20; ++i) Prim("Cube", {float(i % 5) - 2, 0.5f, float(i / 5) - 2}, {0.2f, 0.6f, 0.3f, 1});
+    int most = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        Engine::Step(1.0f / 60);
+        if (frame % 3 == 0) Display::Present();
+        most = std::max(most, Display::FramesInFlight());
+    }
+    EXPECT_EQ(most, Display::kFramesInFlight);
 }
 
 TEST_F(RenderTest, MultisampledViewShowsTheSamePictureWithSmoothedEdges) {
