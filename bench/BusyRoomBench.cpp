@@ -1,12 +1,14 @@
 // A busy room, headless: the storehouse level of bench/busy-room.json built through the game scene, the
-// player circling slowly, ten enemies walking at it at 2 units/s and each firing a shot at it every
-// second, and fifty drops thrown with random impulses at the start. 600 frames at 60 fps (the physics
-// step is 0.02 s); each frame's cost is game logic plus physics (there is no display to draw on).
+// player circling slowly, enemies walking at it at 2 units/s and each firing a shot at it every second,
+// and drops spread over the room, tossed with small random impulses at the start. The load is the
+// benchmark's arguments: enemies and drops, 10/50 up to 80/400. 600 frames at 60 fps (the physics step
+// is 0.02 s); each frame's cost is game logic plus physics (there is no display to draw on).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -26,6 +28,7 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UI.h"
 #include "game/combat/BulletController.h"
+#include "game/combat/DamageableObject.h"
 #include "game/combat/EnemyController.h"
 #include "game/persistence/GameData.h"
 #include "game/rooms/LevelBuilderGame.h"
@@ -38,8 +41,6 @@ namespace fs = std::filesystem;
 constexpr int kRoom = 30;           // an ordinary room with no behaviour of its own
 constexpr Vector2Int kPlace{5, 5};  // its place on the world grid
 constexpr int kFrames = 600;
-constexpr int kEnemies = 10;
-constexpr int kDrops = 50;
 constexpr float kCircleRadius = 1.5f;  // units
 constexpr float kCircleSpeed = 0.5f;   // rad/s: a slow walk round the middle of the room
 
@@ -139,6 +140,14 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The loop's own processor time: on a shared machine the wall clock also counts the time other
+// processes had the core.
+double ThreadCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 BusyRoom& Room() {
     static BusyRoom room;
     room.workspace.Use();
@@ -160,58 +169,71 @@ bool BuildScene() {
     return false;
 }
 
-void Populate(const Template& enemy, GameObject* player) {
-    // Along the two long walls, clear of the door places.
-    for (int i = 0; i < kEnemies; ++i) {
-        float x = -4 + 2 * static_cast<float>(i % 5);
-        float z = i < 5 ? 2.5f : -2.5f;
+void Populate(const Template& enemy, int enemies, int drops) {
+    // In rows of ten along the two long walls, the first two rows clear of the door places, further rows
+    // half a unit nearer the middle each.
+    for (int i = 0; i < enemies; ++i) {
+        int row = i / 10;
+        float x = -4.5f + static_cast<float>(i % 10);
+        float z = (2.5f - 0.5f * static_cast<float>(row / 2)) * (row % 2 == 0 ? 1.0f : -1.0f);
         Instantiate(&enemy, {x, 0.05f, z}, Rotation::Identity());
     }
-    Vector3 from = player->transform()->position() + Vector3{0, 1, 0};
-    for (int i = 0; i < kDrops; ++i) {
+    // Over the whole floor of the 11 x 7 room, a little above it.
+    for (int i = 0; i < drops; ++i) {
         GameObject* drop = GameObject::Create("Drop");
         drop->tag = "Drop";
         drop->layer = 14;
-        drop->transform()->SetPosition(from + Vector3{Random::Range(-0.3f, 0.3f), 0, Random::Range(-0.3f, 0.3f)});
+        drop->transform()->SetPosition({Random::Range(-4.8f, 4.8f), Random::Range(0.3f, 1.0f), Random::Range(-2.8f, 2.8f)});
         drop->AddComponent<SphereCollider>()->SetRadius(0.12f);
         auto* body = drop->AddComponent<Rigidbody>();
         body->SetMass(0.2f);
-        body->AddForce({Random::Range(-0.6f, 0.6f), Random::Range(0.4f, 1.0f), Random::Range(-0.6f, 0.6f)}, ForceMode::Impulse);
+        body->AddForce({Random::Range(-0.3f, 0.3f), Random::Range(0.2f, 0.6f), Random::Range(-0.3f, 0.3f)}, ForceMode::Impulse);
     }
 }
 
 void BM_BusyRoom(benchmark::State& state) {
     BusyRoom& room = Room();
-    std::vector<double> frames, physics;
-    int builtRooms = 0, enemiesLeft = 0;
+    const bool healed = state.range(2) != 0;
+    std::vector<double> frames, physics, cpu;
+    int builtRooms = 0, enemiesLeft = 0, deaths = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Random::InitState(1234);
         if (BuildScene()) ++builtRooms;
-        GameObject* player = GameObject::FindWithTag("Player");
+        // Handles, not pointers: the player can die and its scene go while the loop still runs.
+        Ref<GameObject> player(GameObject::FindWithTag("Player"));
         if (!player) {
             state.SkipWithError("the game scene has no player");
             return;
         }
-        auto* body = player->GetComponent<Rigidbody>();
-        Populate(*room.enemy, player);
+        Ref<Rigidbody> body(player->GetComponent<Rigidbody>());
+        Ref<DamageableObject> health(player->GetComponent<DamageableObject>());
+        Populate(*room.enemy, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
         PhysicsStopwatch stopwatch;
         state.ResumeTiming();
         double angle = 0;
+        bool died = false;
         for (int frame = 0; frame < kFrames; ++frame) {
             angle += kCircleSpeed / 60.0;
-            Vector3 p = body ? body->position() : player->transform()->position();
-            Vector3 next{kCircleRadius * static_cast<float>(std::sin(angle)), p.y,
-                         kCircleRadius * static_cast<float>(std::cos(angle)) - kCircleRadius};
-            if (body)
-                body->MovePosition(next);
-            else
-                player->transform()->SetPosition(next);
+            if (healed && health) health->Heal(999);
+            died = died || !health || health->IsDead();
+            if (GameObject* p = player.get()) {
+                Vector3 at = body ? body->position() : p->transform()->position();
+                Vector3 next{kCircleRadius * static_cast<float>(std::sin(angle)), at.y,
+                             kCircleRadius * static_cast<float>(std::cos(angle)) - kCircleRadius};
+                if (body)
+                    body->MovePosition(next);
+                else
+                    p->transform()->SetPosition(next);
+            }
             auto start = std::chrono::steady_clock::now();
+            double cpuStart = ThreadCpuMilliseconds();
             Engine::Step(1.0f / 60);
             frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            cpu.push_back(ThreadCpuMilliseconds() - cpuStart);
             physics.push_back(stopwatch.Take());
         }
+        if (died) ++deaths;
         state.PauseTiming();
         enemiesLeft += static_cast<int>(FindObjectsOfType<EnemyController>().size());
         state.ResumeTiming();
@@ -223,6 +245,7 @@ void BM_BusyRoom(benchmark::State& state) {
     int rounds = static_cast<int>(state.iterations());
     state.counters["mean_ms"] = Mean(frames);
     state.counters["median_ms"] = Median(frames);
+    state.counters["cpu_mean_ms"] = Mean(cpu);
     state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100];
     state.counters["physics_mean_ms"] = Mean(physics);
     state.counters["physics_median_ms"] = Median(physics);
@@ -230,7 +253,19 @@ void BM_BusyRoom(benchmark::State& state) {
     state.counters["logic_median_ms"] = Median(logic);
     state.counters["built"] = builtRooms;
     state.counters["enemies_at_end"] = static_cast<double>(enemiesLeft) / rounds;
+    state.counters["player_deaths"] = deaths;
 }
-BENCHMARK(BM_BusyRoom)->Unit(benchmark::kMillisecond)->Iterations(5);
+// healed: the player is healed to full before every frame, so the room stays busy for all its frames
+// (from 40 enemies on it dies within seconds otherwise). The one unhealed form plays that death through
+// to the game-over scene.
+BENCHMARK(BM_BusyRoom)
+    ->ArgNames({"enemies", "drops", "healed"})
+    ->Args({10, 50, 1})
+    ->Args({20, 100, 1})
+    ->Args({40, 200, 1})
+    ->Args({80, 400, 1})
+    ->Args({40, 200, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
