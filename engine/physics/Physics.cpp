@@ -195,7 +195,10 @@ struct Event {
     bool removal = false;  // after a collider or body left: nothing that is being destroyed hears it
     bool started = false;
     bool cancelled = false;
+    // CollisionEnter: what each side hears, less the other side's collider, object and body, which are
+    // filled in from the handles when it is delivered (a callback before it may have destroyed them).
     Collision forA, forB;
+    Ref<Rigidbody> bodyA, bodyB;  // each side's body when they met
 };
 
 template <class T>
@@ -995,13 +998,9 @@ public:
             e.a.Reset(a->collider);
             e.b.Reset(b->collider);
             const Vector3 va = PreVelocity(a), vb = PreVelocity(b);
-            e.forA.collider = b->collider;
-            e.forA.gameObject = b->collider->gameObject();
-            e.forA.rigidbody = BodyComponent(b);
+            e.bodyA.Reset(BodyComponent(a));
+            e.bodyB.Reset(BodyComponent(b));
             e.forA.relativeVelocity = vb - va;
-            e.forB.collider = a->collider;
-            e.forB.gameObject = a->collider->gameObject();
-            e.forB.rigidbody = BodyComponent(a);
             e.forB.relativeVelocity = va - vb;
             for (ContactPoint cp : points) {
                 e.forA.contacts.push_back(cp);
@@ -1089,11 +1088,19 @@ public:
                 Deliver(go, [&](Component& c) { if (other) c.OnTriggerExit(*other); });
             }
         };
-        auto collision = [&](const Ref<Collider>& self, const Ref<Collider>& other, const Collision& data) {
+        auto collision = [&](const Ref<Collider>& self, const Ref<Collider>& other, const Ref<Rigidbody>& otherBody,
+                             Collision& data) {
             if (!Registered(self) || !Registered(other)) return;
+            data.collider = other.get();
+            data.gameObject = other->gameObject();
+            data.rigidbody = otherBody.get();
             Ref<GameObject> body(BodyObjectOf(*self));
-            Deliver(self->gameObject(), [&](Component& c) { c.OnCollisionEnter(data); });
-            if (body) Deliver(body.get(), [&](Component& c) { c.OnCollisionEnter(data); });
+            Deliver(self->gameObject(), [&](Component& c) {
+                if (other) c.OnCollisionEnter(data);
+            });
+            if (body && other) Deliver(body.get(), [&](Component& c) {
+                if (other) c.OnCollisionEnter(data);
+            });
         };
         switch (e.kind) {
             case Event::Kind::TriggerEnter:
@@ -1106,8 +1113,8 @@ public:
                 exit(1);
                 break;
             case Event::Kind::CollisionEnter:
-                collision(e.a, e.b, e.forA);
-                collision(e.b, e.a, e.forB);
+                collision(e.a, e.b, e.bodyB, e.forA);
+                collision(e.b, e.a, e.bodyA, e.forB);
                 break;
         }
     }

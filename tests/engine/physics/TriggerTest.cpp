@@ -249,9 +249,9 @@ TEST_F(PhysicsTest, SceneUnloadSendsNoCallbacks) {
 
 TEST_F(PhysicsTest, CollisionEnterOnceForEachSideWhenABodyLands) {
     GameObject* floor = Floor();
-    Listen(floor);
+    ContactLog* floorLog = Listen(floor);
     GameObject* crate = Box("crate", {0, 2, 0}, {1, 1, 1});
-    crate->AddComponent<Rigidbody>();
+    auto* crateBody = crate->AddComponent<Rigidbody>();
     ContactLog* log = Listen(crate);
     StepTimes(150);  // falls, lands, rests
 
@@ -270,6 +270,9 @@ TEST_F(PhysicsTest, CollisionEnterOnceForEachSideWhenABodyLands) {
         EXPECT_NEAR(p.point.y, 0.0f, 0.05f);
         EXPECT_EQ(p.thisCollider, crate->GetComponent<Collider>());
     }
+    ASSERT_EQ(floorLog->collisions.size(), 1u);
+    EXPECT_EQ(floorLog->collisions[0].gameObject, crate);
+    EXPECT_EQ(floorLog->collisions[0].rigidbody, crateBody);
 }
 
 // Resting pairs are not tested again each step; whatever changes on either side must still count.
