@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -34,10 +35,99 @@ Application* g_current = nullptr;
 constexpr float kMaxRealFrame = 0.1f;  // a stall (debugger, window drag) steps at most this much
 }  // namespace
 
+namespace {
+// The one game controller the game reads: the first plugged in; when it goes, the next one found.
+struct PadState {
+    SDL_GameController* controller = nullptr;
+    SDL_JoystickID id = -1;
+};
+
+std::optional<GamepadAxis> AxisOf(Uint8 axis) {
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: return GamepadAxis::LeftX;
+        case SDL_CONTROLLER_AXIS_LEFTY: return GamepadAxis::LeftY;
+        case SDL_CONTROLLER_AXIS_RIGHTX: return GamepadAxis::RightX;
+        case SDL_CONTROLLER_AXIS_RIGHTY: return GamepadAxis::RightY;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return GamepadAxis::TriggerLeft;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return GamepadAxis::TriggerRight;
+        default: return std::nullopt;
+    }
+}
+
+std::optional<GamepadButton> ButtonOf(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return GamepadButton::A;
+        case SDL_CONTROLLER_BUTTON_B: return GamepadButton::B;
+        case SDL_CONTROLLER_BUTTON_X: return GamepadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y: return GamepadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK: return GamepadButton::Back;
+        case SDL_CONTROLLER_BUTTON_GUIDE: return GamepadButton::Guide;
+        case SDL_CONTROLLER_BUTTON_START: return GamepadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return GamepadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return GamepadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return GamepadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return GamepadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadButton::DpadRight;
+        default: return std::nullopt;
+    }
+}
+
+void HandleGameController(PadState& pad, const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+            if (pad.controller) return;
+            if ((pad.controller = SDL_GameControllerOpen(e.cdevice.which))) {
+                pad.id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.controller));
+                Debug::Log(std::string("Game controller: ") + (SDL_GameControllerName(pad.controller) ? SDL_GameControllerName(pad.controller) : "unnamed"));
+                Input::GamepadConnected(true);
+            }
+            return;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (e.cdevice.which != pad.id) return;
+            SDL_GameControllerClose(pad.controller);
+            pad = {};
+            Input::GamepadConnected(false);
+            for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+                if (!SDL_IsGameController(i)) continue;
+                SDL_Event added{};
+                added.type = SDL_CONTROLLERDEVICEADDED;
+                added.cdevice.which = i;
+                HandleGameController(pad, added);
+                break;
+            }
+            return;
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.which != pad.id) return;
+            if (auto axis = AxisOf(e.caxis.axis)) {
+                float v = static_cast<float>(e.caxis.value) / 32767.0f;
+                // SDL's sticks grow downwards; ours grow away from the player, as the on-screen sticks do.
+                if (*axis == GamepadAxis::LeftY || *axis == GamepadAxis::RightY) v = -v;
+                Input::GamepadAxisMotion(*axis, v);
+            }
+            return;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (e.cbutton.which != pad.id) return;
+            if (auto button = ButtonOf(e.cbutton.button)) {
+                if (e.type == SDL_CONTROLLERBUTTONDOWN)
+                    Input::GamepadButtonDown(*button);
+                else
+                    Input::GamepadButtonUp(*button);
+            }
+            return;
+        default: return;
+    }
+}
+}  // namespace
+
 struct Application::EventState {
     std::map<SDL_FingerID, int> fingers;  // SDL finger → Input finger id
     bool mouseFinger = false;             // the left button holds finger 0
     std::set<std::string> heldKeys;
+    PadState pad;
 };
 
 Application* Application::Current() { return g_current; }
@@ -126,6 +216,9 @@ bool Application::Start() {
             Debug::LogError(std::string("Application: SDL did not start (") + SDL_GetError() + "); no events will be read");
         else
             _sdl = true;
+        // Game controllers are optional: without the subsystem the game plays by touch and keys.
+        if (_sdl && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            Debug::LogWarning(std::string("Application: no game controller support (") + SDL_GetError() + ")");
     }
 
     InstallEngineModules();
@@ -370,6 +463,11 @@ void Application::PumpEvents() {
                 Input::KeyDown(name);
                 break;
             }
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERAXISMOTION:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: HandleGameController(_events->pad, e); break;
             case SDL_KEYUP: {
                 std::string name = KeyName(e.key.keysym.sym);
                 if (name.empty()) break;
@@ -460,6 +558,11 @@ void Application::Shutdown() {
         _display.reset();
     }
     _script.reset();
+    if (_events->pad.controller) {
+        SDL_GameControllerClose(_events->pad.controller);
+        _events->pad = {};
+        Input::GamepadConnected(false);
+    }
     if (_sdl) {
         SDL_Quit();
         _sdl = false;

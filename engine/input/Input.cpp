@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -10,6 +11,11 @@ struct InputState {
     Vector2 mouse{0, 0};
     std::vector<Touch> touches;
     Vector2 screen{1280, 720};
+    bool gamepad = false;
+    float axes[static_cast<int>(GamepadAxis::Count)] = {};
+    bool padHeld[static_cast<int>(GamepadButton::Count)] = {}, padDown[static_cast<int>(GamepadButton::Count)] = {},
+         padUp[static_cast<int>(GamepadButton::Count)] = {};
+    bool padActive = false;
 };
 InputState& St() {
     static InputState s;
@@ -36,6 +42,51 @@ int Input::touchCount() { return static_cast<int>(St().touches.size()); }
 const Touch& Input::GetTouch(int index) { return St().touches.at(static_cast<size_t>(index)); }
 const std::vector<Touch>& Input::touches() { return St().touches; }
 
+namespace {
+int Index(GamepadAxis a) { return std::clamp(static_cast<int>(a), 0, static_cast<int>(GamepadAxis::Count) - 1); }
+int Index(GamepadButton b) { return std::clamp(static_cast<int>(b), 0, static_cast<int>(GamepadButton::Count) - 1); }
+}  // namespace
+
+bool Input::gamepadConnected() { return St().gamepad; }
+float Input::GetGamepadAxis(GamepadAxis axis) { return St().axes[Index(axis)]; }
+bool Input::GetGamepadButton(GamepadButton b) { return St().padHeld[Index(b)]; }
+bool Input::GetGamepadButtonDown(GamepadButton b) { return St().padDown[Index(b)]; }
+bool Input::GetGamepadButtonUp(GamepadButton b) { return St().padUp[Index(b)]; }
+bool Input::gamepadActiveThisFrame() { return St().padActive; }
+
+void Input::GamepadConnected(bool connected) {
+    auto& s = St();
+    s.gamepad = connected;
+    if (connected) return;
+    // A controller pulled out lets go of everything it held.
+    for (float& a : s.axes) a = 0;
+    for (int i = 0; i < static_cast<int>(GamepadButton::Count); ++i) {
+        if (s.padHeld[i]) s.padUp[i] = true;
+        s.padHeld[i] = false;
+    }
+}
+
+void Input::GamepadAxisMotion(GamepadAxis axis, float value) {
+    auto& s = St();
+    const bool trigger = axis == GamepadAxis::TriggerLeft || axis == GamepadAxis::TriggerRight;
+    value = std::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
+    s.axes[Index(axis)] = value;
+    if (std::abs(value) > 0.25f) s.padActive = true;
+}
+
+void Input::GamepadButtonDown(GamepadButton b) {
+    auto& s = St();
+    if (!s.padHeld[Index(b)]) s.padDown[Index(b)] = true;
+    s.padHeld[Index(b)] = true;
+    s.padActive = true;
+}
+
+void Input::GamepadButtonUp(GamepadButton b) {
+    auto& s = St();
+    if (s.padHeld[Index(b)]) s.padUp[Index(b)] = true;
+    s.padHeld[Index(b)] = false;
+}
+
 Vector2 Input::screenSize() { return St().screen; }
 void Input::SetScreenSize(Vector2 size) { St().screen = size; }
 
@@ -44,6 +95,10 @@ void Input::BeginFrame() {
     s.down.clear();
     s.up.clear();
     for (int i = 0; i < 3; ++i) s.mouseDown[i] = s.mouseUp[i] = false;
+    for (int i = 0; i < static_cast<int>(GamepadButton::Count); ++i) s.padDown[i] = s.padUp[i] = false;
+    // A stick held over several frames keeps the controller in use.
+    s.padActive = false;
+    for (float a : s.axes) s.padActive = s.padActive || std::abs(a) > 0.25f;
     s.touches.erase(std::remove_if(s.touches.begin(), s.touches.end(), [](const Touch& t) { return t.phase == TouchPhase::Ended; }),
                     s.touches.end());
     for (auto& t : s.touches) {
@@ -110,7 +165,10 @@ void Input::FingerUp(int id, Vector2 p) {
 }
 
 void Input::Reset() {
+    // The view's size and whether a controller is plugged in are facts of the device, not input.
     Vector2 screen = St().screen;
+    bool gamepad = St().gamepad;
     St() = InputState{};
     St().screen = screen;
+    St().gamepad = gamepad;
 }

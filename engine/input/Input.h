@@ -13,6 +13,13 @@
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
+// A game controller in the common layout (the A button at the bottom of the face buttons).
+enum class GamepadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
+enum class GamepadButton {
+    A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+    DpadUp, DpadDown, DpadLeft, DpadRight, Count
+};
+
 struct Touch {
     int fingerId = 0;
     Vector2 position{0, 0};
@@ -39,6 +46,16 @@ public:
     static const Touch& GetTouch(int index);
     static const std::vector<Touch>& touches();
 
+    // The first game controller plugged in. Sticks are -1..1 with +Y up (pushed away from the player),
+    // triggers 0..1; no dead zone is applied here.
+    static bool gamepadConnected();
+    static float GetGamepadAxis(GamepadAxis axis);
+    static bool GetGamepadButton(GamepadButton button);
+    static bool GetGamepadButtonDown(GamepadButton button);
+    static bool GetGamepadButtonUp(GamepadButton button);
+    // Something of the controller moved or was pressed this frame (a stick or trigger past a quarter).
+    static bool gamepadActiveThisFrame();
+
     // Size of the game view in pixels (set by the application / renderer).
     static Vector2 screenSize();
     static void SetScreenSize(Vector2 size);
@@ -54,6 +71,10 @@ public:
     static void FingerDown(int fingerId, Vector2 position);
     static void FingerMove(int fingerId, Vector2 position);
     static void FingerUp(int fingerId, Vector2 position);
+    static void GamepadConnected(bool connected);
+    static void GamepadAxisMotion(GamepadAxis axis, float value);
+    static void GamepadButtonDown(GamepadButton button);
+    static void GamepadButtonUp(GamepadButton button);
     // Forgets every key, button and finger (tests, scene changes of the harness).
     static void Reset();
 };

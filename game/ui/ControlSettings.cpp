@@ -66,6 +66,7 @@ bool ControlsLayout::Capture(const InterfaceController& hud) {
         Element e{Ref<RectTransform>(rect), rect->anchorMin, rect->anchorMax, rect->pivot, rect->anchoredPosition, {}, {}};
         const std::string_view n = name;
         if (child->gameObject()->GetComponent<Joystick>()) {
+            e.stick = true;
             for (Transform* part : child->children()) e.scaled.push_back({Ref<Transform>(part), part->localScale()});
         } else if (n != "UseButton" && n != "BuyButton") {
             e.scaled.push_back({Ref<Transform>(child), child->localScale()});
@@ -77,7 +78,7 @@ bool ControlsLayout::Capture(const InterfaceController& hud) {
     return !_elements.empty();
 }
 
-void ControlsLayout::Apply(const ControlSettings& settings) const {
+void ControlsLayout::Apply(const ControlSettings& settings, bool sticksHidden) const {
     const float scale = settings.Scale();
     const float alpha = settings.Alpha();
     for (const Element& e : _elements) {
@@ -97,7 +98,8 @@ void ControlsLayout::Apply(const ControlSettings& settings) const {
         rect->anchoredPosition = position;
         for (const Scaled& part : e.scaled)
             if (Transform* t = part.transform.get()) t->SetLocalScale({part.scale.x * scale, part.scale.y * scale, part.scale.z});
+        const float shown = e.stick && sticksHidden ? 0.0f : alpha;
         for (const auto& [graphic, original] : e.alphas)
-            if (Graphic* g = graphic.get()) g->color.a = original * alpha;
+            if (Graphic* g = graphic.get()) g->color.a = original * shown;
     }
 }

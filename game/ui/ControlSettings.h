@@ -43,7 +43,8 @@ class ControlsLayout {
 public:
     // Remembers the template's layout of the HUD's controls; false when the HUD has none of them.
     bool Capture(const InterfaceController& hud);
-    void Apply(const ControlSettings& settings) const;
+    // `sticksHidden` draws the three sticks fully transparent (they still take touches).
+    void Apply(const ControlSettings& settings, bool sticksHidden = false) const;
     // The controls' names under the HUD's "Main" canvas.
     static const std::vector<const char*>& ControlNames();
 
@@ -57,6 +58,7 @@ private:
         Vector2 anchorMin, anchorMax, pivot, anchoredPosition;
         std::vector<Scaled> scaled;  // the control itself, or a stick's drawn parts
         std::vector<std::pair<Ref<Graphic>, float>> alphas;
+        bool stick = false;
     };
     std::vector<Element> _elements;
 };

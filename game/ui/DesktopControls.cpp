@@ -44,22 +44,46 @@ Vector2 DesktopControls::MouseAim() const {
     return length > 1e-3f ? d / length : Vector2(0, 0);
 }
 
-void DesktopControls::DriveAimJoystick(DynamicFixedJoystick* joystick, bool held) {
+void DesktopControls::DriveAimJoystick(DynamicFixedJoystick* joystick, bool held, Vector2 aim) {
     if (!joystick) return;
     if (held)
-        joystick->SetKeyInput(MouseAim());
+        joystick->SetKeyInput(aim);
     else
         joystick->ReleaseKeyInput();
+}
+
+namespace {
+bool PadDown(GamepadButton b) { return Input::gamepadConnected() && Input::GetGamepadButtonDown(b); }
+Vector2 PadStick(GamepadAxis x, GamepadAxis y) {
+    if (!Input::gamepadConnected()) return {0, 0};
+    return {Input::GetGamepadAxis(x), Input::GetGamepadAxis(y)};
+}
+constexpr float kMoveDeadZone = 0.2f;
+constexpr float kAimDeadZone = 0.3f;
+}  // namespace
+
+void DesktopControls::ShowSticksFor(PauseMenuController* pause) {
+    // The on-screen sticks make way for a controller in use and come back at the first touch.
+    bool padInUse = _padInUse;
+    if (Input::gamepadConnected() && Input::gamepadActiveThisFrame()) padInUse = true;
+    for (const Touch& t : Input::touches())
+        if (t.phase == TouchPhase::Began) padInUse = false;
+    if (!Input::gamepadConnected()) padInUse = false;
+    if (padInUse == _padInUse) return;
+    _padInUse = padInUse;
+    if (pause) pause->SetSticksHidden(padInUse);
 }
 
 void DesktopControls::Update() {
     InterfaceController* hud = _interface ? _interface.get() : GetComponent<InterfaceController>();
     if (!hud) return;
-    // Escape goes to the pause panel while it is up or the game runs, to the map and messages when they
-    // hold the game: one press does one of these, never two.
+    // Escape (B or Start on a controller) goes to the pause panel while it is up or the game runs, to
+    // the map and messages when they hold the game: one press does one of these, never two.
     PauseMenuController* pause = PauseMenuController::Current();
+    ShowSticksFor(pause);
     if (pause && pause->IsPaused()) {
-        if (Input::GetKeyDown("escape")) pause->Resume();
+        _cursor.Update();
+        if (Input::GetKeyDown("escape") || PadDown(GamepadButton::B) || PadDown(GamepadButton::Start)) pause->Resume();
         return;
     }
 
@@ -67,18 +91,22 @@ void DesktopControls::Update() {
     if (Time::timeScale() == 0) {
         UIMessageSystem* messages = _messages ? _messages.get() : GetComponent<UIMessageSystem>();
         bool closed = false;
-        if (messages && AnyKeyDown({"return", "escape", "e", "space"})) {
-            closed = messages->IsBigMessageShown() || messages->IsMediumMessageShown();
+        const bool messageShown = messages && (messages->IsBigMessageShown() || messages->IsMediumMessageShown());
+        if (messageShown && (AnyKeyDown({"return", "escape", "e", "space"}) || PadDown(GamepadButton::A) || PadDown(GamepadButton::B))) {
+            closed = true;
             if (messages->IsBigMessageShown())
                 messages->CloseBigMessage();
-            else if (messages->IsMediumMessageShown())
+            else
                 messages->HideMediumMessage();
         }
+        if (!closed && !messageShown) _cursor.Update();
         // A message over an open menu closes first; the next Escape closes the menu.
-        if (!closed && Input::GetKeyDown("escape") && hud->CloseOpenMenu()) return;
-        if (Input::GetKeyDown("m") && hud->IsShown(InterfaceController::Control::Map)) hud->MapButtonClicked();
+        if (!closed && (Input::GetKeyDown("escape") || PadDown(GamepadButton::B)) && hud->CloseOpenMenu()) return;
+        if ((Input::GetKeyDown("m") || PadDown(GamepadButton::Back)) && hud->IsShown(InterfaceController::Control::Map))
+            hud->MapButtonClicked();
         return;
     }
+    _cursor.Clear();
 
     if (DynamicFixedJoystick* move = Drivable(hud->GetMoveJoystic())) {
         Vector2 v{0, 0};
@@ -86,18 +114,32 @@ void DesktopControls::Update() {
         if (AnyKey({"a", "left"})) v.x -= 1;
         if (AnyKey({"w", "up"})) v.y += 1;
         if (AnyKey({"s", "down"})) v.y -= 1;
+        Vector2 stick = PadStick(GamepadAxis::LeftX, GamepadAxis::LeftY);
         if (v != Vector2(0, 0))
             move->SetKeyInput(glm::normalize(v));
+        else if (glm::length(stick) > kMoveDeadZone)
+            move->SetKeyInput(glm::length(stick) > 1 ? glm::normalize(stick) : stick);  // a stick walks as far as it leans
         else
             move->ReleaseKeyInput();
     }
-    DriveAimJoystick(Drivable(hud->GetShootJoystick()), Input::GetKey("k") || Input::GetMouseButton(1));
-    DriveAimJoystick(Drivable(hud->GetBombJoystick()), Input::GetKey("l"));
+    // The right stick aims; on its own it holds the pistol and fires when it comes back to the middle
+    // (as the on-screen stick fires on release); with the left trigger held it aims the bomb instead,
+    // thrown when the trigger is let go.
+    Vector2 right = PadStick(GamepadAxis::RightX, GamepadAxis::RightY);
+    if (glm::length(right) > kAimDeadZone) _padAim = glm::normalize(right);
+    const bool bombTrigger = Input::gamepadConnected() && Input::GetGamepadAxis(GamepadAxis::TriggerLeft) > 0.5f;
+    const bool padShoot = !bombTrigger && glm::length(right) > kAimDeadZone;
+    const bool keyShoot = Input::GetKey("k") || Input::GetMouseButton(1);
+    DriveAimJoystick(Drivable(hud->GetShootJoystick()), keyShoot || padShoot, keyShoot ? MouseAim() : _padAim);
+    const bool keyBomb = Input::GetKey("l");
+    DriveAimJoystick(Drivable(hud->GetBombJoystick()), keyBomb || bombTrigger, keyBomb ? MouseAim() : _padAim);
 
-    if (AnyKeyDown({"j"}) && hud->IsShown(InterfaceController::Control::Melee)) hud->MeleeButton();
-    if (AnyKeyDown({"space"}) && hud->IsShown(InterfaceController::Control::Jump)) hud->JumpButton();
-    if (AnyKeyDown({"e"}) && (hud->IsShown(InterfaceController::Control::Use) || hud->IsShown(InterfaceController::Control::Buy)))
+    if ((AnyKeyDown({"j"}) || PadDown(GamepadButton::X)) && hud->IsShown(InterfaceController::Control::Melee)) hud->MeleeButton();
+    if ((AnyKeyDown({"space"}) || PadDown(GamepadButton::A)) && hud->IsShown(InterfaceController::Control::Jump)) hud->JumpButton();
+    if ((AnyKeyDown({"e"}) || PadDown(GamepadButton::Y)) &&
+        (hud->IsShown(InterfaceController::Control::Use) || hud->IsShown(InterfaceController::Control::Buy)))
         hud->UseButton();
-    if (AnyKeyDown({"m"}) && hud->IsShown(InterfaceController::Control::Map)) hud->MapButtonClicked();
-    if (Input::GetKeyDown("escape") && !hud->CloseOpenMenu() && pause) pause->Pause();
+    if ((AnyKeyDown({"m"}) || PadDown(GamepadButton::Back)) && hud->IsShown(InterfaceController::Control::Map)) hud->MapButtonClicked();
+    if ((Input::GetKeyDown("escape") || PadDown(GamepadButton::B)) && hud->CloseOpenMenu()) return;
+    if ((Input::GetKeyDown("escape") || PadDown(GamepadButton::Start)) && pause) pause->Pause();
 }

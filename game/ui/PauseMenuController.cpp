@@ -113,9 +113,15 @@ void PauseMenuController::ApplySettings(bool save) {
     if (!_layoutCaptured) {
         if (auto* hud = FindObjectOfType<InterfaceController>()) _layoutCaptured = _layout.Capture(*hud);
     }
-    _layout.Apply(_settings);
+    _layout.Apply(_settings, _sticksHidden);
     if (save) _settings.Save();
     RefreshLabels();
+}
+
+void PauseMenuController::SetSticksHidden(bool hidden) {
+    if (hidden == _sticksHidden) return;
+    _sticksHidden = hidden;
+    ApplySettings(false);
 }
 
 void PauseMenuController::RefreshLabels() {

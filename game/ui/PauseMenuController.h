@@ -51,6 +51,9 @@ public:
     void NextControlsOpacity();
     void ToggleLeftHanded();
     const ControlSettings& controlSettings() const { return _settings; }
+    // The on-screen sticks drawn or not (a game controller in use), without changing the settings.
+    void SetSticksHidden(bool hidden);
+    bool sticksHidden() const { return _sticksHidden; }
 
 private:
     // Lays out the HUD's controls by the settings; `save` stores them too.
@@ -78,5 +81,6 @@ private:
     ControlSettings _settings;
     ControlsLayout _layout;
     bool _layoutCaptured = false;
+    bool _sticksHidden = false;
     static Ref<PauseMenuController> s_current;
 };
