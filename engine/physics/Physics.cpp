@@ -657,6 +657,7 @@ public:
             Transform* t = rb->transform();
             Vector3 p = rb->_hasMovePosition ? rb->_movePosition : t->position();
             Quaternion q = rb->_hasMoveRotation ? glm::normalize(rb->_moveRotation) : t->rotation();
+            if (!b.kinematic && rb->_hasMovePosition && rb->_moveBlockers != 0) p = SlideTarget(b, t->position(), p, q);
             rb->_hasMovePosition = rb->_hasMoveRotation = false;
             btTransform target = Pose(p, q) * b.comLocal;
             body->setWorldTransform(target);
@@ -1131,6 +1132,69 @@ public:
         _dispatching = false;
     }
 
+    // --- blocked moves --------------------------------------------------------------------------------
+
+    // Where a dynamic body's MovePosition from `from` to `to` ends when its blockers stop it: the body's
+    // shape is swept along the move; at a blocker it stops a hair short, and what is left of the move,
+    // less its part into the blocker, goes on along it (three bounces at most, enough for a corner).
+    // Hits the shape moves away from or along are no stop: a body already touching a wall, or standing
+    // in one it was pushed into, can always leave it. A body of several solids is placed as before.
+    Vector3 SlideTarget(BodyRec& b, Vector3 from, Vector3 to, const Quaternion& rotation) {
+        if (b.solids.size() != 1 || !b.solids[0]->shape || !b.solids[0]->shape->isConvex()) return to;
+        auto* shape = static_cast<const btConvexShape*>(b.solids[0]->shape.get());
+        const int mask = b.rb->_moveBlockers;
+        constexpr float kSkin = 0.005f;
+
+        struct Callback : btCollisionWorld::ClosestConvexResultCallback {
+            const btCollisionObject* self;
+            int mask;
+            btVector3 motion;
+            Callback(const btCollisionObject* s, int m, const btVector3& a, const btVector3& z)
+                : ClosestConvexResultCallback(a, z), self(s), mask(m), motion(z - a) {}
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (obj == self) return false;
+                if (obj->getUserIndex() == kUserBody) return !static_cast<const BodyRec*>(obj->getUserPointer())->solids.empty();
+                if (obj->getUserIndex() != kUserCollider) return false;
+                auto* rec = static_cast<const ColliderRec*>(obj->getUserPointer());
+                return !rec->trigger && LayerIn(rec, mask);
+            }
+            btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+                int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+                ColliderRec* rec = ColliderOf(r.m_hitCollisionObject, child);
+                if (!rec || rec->trigger || !LayerIn(rec, mask)) return m_closestHitFraction;
+                btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+                if (normal.dot(motion) >= 0) return m_closestHitFraction;
+                return ClosestConvexResultCallback::addSingleResult(r, true);
+            }
+        };
+
+        const btTransform shapeLocal = b.comLocal;
+        Vector3 at = from;
+        Vector3 left = to - from;
+        for (int bounce = 0; bounce < 3; ++bounce) {
+            float length = glm::length(left);
+            if (!(length > 1e-6f)) break;
+            btTransform start = Pose(at, rotation) * shapeLocal;
+            btTransform end = Pose(at + left, rotation) * shapeLocal;
+            Callback cb(b.body.get(), mask, start.getOrigin(), end.getOrigin());
+            _world->convexSweepTest(shape, start, end, cb);
+            if (!cb.hasHit()) {
+                at += left;
+                break;
+            }
+            Vector3 dir = left / length;
+            float travel = std::max(0.0f, cb.m_closestHitFraction * length - kSkin);
+            at += dir * travel;
+            Vector3 normal = VectorMath::Normalized(G(cb.m_hitNormalWorld));
+            left -= dir * (cb.m_closestHitFraction * length);
+            float into = glm::dot(left, normal);
+            if (into < 0) left -= normal * into;
+        }
+        return at;
+    }
+
     // --- queries ------------------------------------------------------------------------------------
 
     static bool LayerIn(const ColliderRec* rec, int mask) {
@@ -1435,6 +1499,25 @@ void Rigidbody::VisitFields(FieldVisitor& v) {
     v.Field("useGravity", _useGravity);
     v.Field("isKinematic", _isKinematic);
     v.Field("bounciness", _bounciness);  // 0..1, default 0
+    // Layer names whose solids stop MovePosition of a dynamic body (none by default).
+    // A list the data leaves out keeps the blockers as they are (a scene's override of a template).
+    static const std::string kAbsent = "\x01";
+    std::vector<std::string> blockers;
+    if (v.reading()) blockers.push_back(kAbsent);
+    else
+        for (int layer = 0; layer < 32; ++layer)
+            if (_moveBlockers & (1 << layer)) blockers.push_back(LayerMask::LayerToName(layer));
+    v.Field("moveBlockers", blockers);
+    if (v.reading() && !(blockers.size() == 1 && blockers[0] == kAbsent)) {
+        _moveBlockers = 0;
+        for (const std::string& name : blockers) {
+            int layer = LayerMask::NameToLayer(name);
+            if (layer < 0)
+                Debug::LogError("Rigidbody: moveBlockers names the unknown layer \"" + name + "\"; it is left out");
+            else
+                _moveBlockers |= 1 << layer;
+        }
+    }
     // Constraints as six switches, which read better in data than a bit mask.
     struct Flag {
         const char* name;

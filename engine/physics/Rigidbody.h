@@ -79,8 +79,14 @@ public:
     Vector3 position() const;
     Quaternion rotation() const;
     // Moves the body at the next physics step: a kinematic body sweeps there (pushing what is in the
-    // way), a dynamic one is placed there and keeps its velocity.
+    // way), a dynamic one is placed there and keeps its velocity. A dynamic body with move blockers
+    // sweeps its shape there instead and stops at the first solid of those layers, sliding along it
+    // with what is left of the move, so a body walked into a wall step after step never sinks into it
+    // (a placed body sinks until the contact's push matches the step, and through a thin wall).
     void MovePosition(const Vector3& position);
+    // Layers (bit mask) that stop this body's MovePosition; 0, the default, places it wherever it is told.
+    int moveBlockers() const { return _moveBlockers; }
+    void SetMoveBlockers(int layerMask) { _moveBlockers = layerMask; }
     void MoveRotation(const Quaternion& rotation);
 
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
@@ -109,6 +115,7 @@ private:
     bool _isKinematic = false;
     bool _useGravity = true;
     RigidbodyConstraints _constraints = RigidbodyConstraints::None;
+    int _moveBlockers = 0;
     uint32_t _revision = 0;
 
     // Waiting for the next step (or for the body to exist in the physics world).

@@ -43,9 +43,10 @@ DamageableObject* Breakable(const char* prefab, Vector3 at, int health, int gear
 }
 
 void BuildRoom(Scene&) {
-    Block("FloorEast", {(kHoleX + 0.5f + 6) / 2, -0.5f, 0}, {6 - kHoleX - 0.5f, 1, 8}, 8);
-    Block("FloorWest", {(kHoleX - 0.5f - 6) / 2, -0.5f, 0}, {kHoleX + 6 - 0.5f, 1, 8}, 8);
-    Block("WallWest", {-6.5f, 1, 0}, {1, 2, 8}, 9);
+    // Deep enough along z that a bomb glancing off the wall does not lead the player off the floor's end.
+    Block("FloorEast", {(kHoleX + 0.5f + 6) / 2, -0.5f, 0}, {6 - kHoleX - 0.5f, 1, 14}, 8);
+    Block("FloorWest", {(kHoleX - 0.5f - 6) / 2, -0.5f, 0}, {kHoleX + 6 - 0.5f, 1, 14}, 8);
+    Block("WallWest", {-6.5f, 1, 0}, {1, 2, 14}, 9);
     GameObject* camera = GameObject::Create("Main Camera");
     camera->transform()->SetPosition({0, 12.5f, -9.6f});
     camera->transform()->SetEulerAngles({55, 0, 0});

@@ -243,3 +243,42 @@ TEST_F(PhysicsTest, GravityCanBeChangedAndResetsWithTheEngine) {
     Engine::Reset();
     EXPECT_EQ(Physics::gravity(), Vector3(0, -9.81f, 0));
 }
+
+// A capsule walked by MovePosition into a thin wall on layer 9, at a slant: with that layer among its
+// blockers it stops at the wall's face and slides along it; without, the placed body sinks into the wall.
+// A wall of a layer it is not blocked by, and a trigger, let it through.
+TEST_F(PhysicsTest, MoveBlockersStopAPlacedBodyAtTheirFaceAndLetItSlide) {
+    struct Case {
+        int blockers, wallLayer;
+        bool trigger;
+        bool stopped;
+    };
+    for (Case c : {Case{1 << 9, 9, false, true}, Case{0, 9, false, false}, Case{1 << 9, 10, false, false},
+                   Case{1 << 9, 9, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.blockers << " " << c.wallLayer << " " << c.trigger);
+        Engine::Reset();
+        Floor();
+        Box("wall", {0, 0.75f, 2.15f}, {10, 1.5f, 0.3f}, c.trigger, c.wallLayer);
+        GameObject* walker = GameObject::Create("walker");
+        walker->transform()->SetPosition({0, 0.05f, 0});
+        auto* capsule = walker->AddComponent<CapsuleCollider>();
+        capsule->SetRadius(0.28f);
+        capsule->SetHeight(0.9f);
+        capsule->SetCenter({0, 0.45f, 0});
+        auto* body = walker->AddComponent<Rigidbody>();
+        body->SetConstraints(RigidbodyConstraints::FreezeRotation);
+        body->SetMoveBlockers(c.blockers);
+        StepTimes(5);
+        for (int i = 0; i < 100; ++i) {  // 2 s at 3.5 units/s, half of it into the wall
+            body->MovePosition(body->position() + Vector3(0.5f, 0, 0.866f) * 3.5f * Time::kFixedDeltaTime);
+            StepOnce();
+        }
+        Vector3 p = walker->transform()->position();
+        if (c.stopped) {
+            EXPECT_NEAR(p.z, 2.0f - 0.28f, 0.02f);
+            EXPECT_GT(p.x, 2.5f);  // slid on along the wall
+        } else {
+            EXPECT_GT(p.z, 2.0f - 0.28f + 0.05f);
+        }
+    }
+}
