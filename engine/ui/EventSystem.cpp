@@ -17,6 +17,9 @@ struct PointerState {
     Ref<GameObject> drag;
     bool dragging = false;
     bool eligibleForClick = false;
+    // Down across a scene load: once what it pressed has gone with the old scene, the finger presses
+    // what the new scene has under it (a held joystick picks it up and steers on).
+    bool carried = false;
 };
 
 struct PointerInput {
@@ -188,6 +191,10 @@ bool EventSystem::IsPointerOverUI(int pointerId) {
 
 void EventSystem::Reset() { St().pointers.clear(); }
 
+void EventSystem::CarryPointers() {
+    for (PointerState& p : St().pointers) p.carried = true;
+}
+
 void EventSystem::Process() {
     auto& pointers = St().pointers;
     std::vector<PointerInput> inputs = ReadInput();
@@ -226,6 +233,18 @@ void EventSystem::Process() {
             }
             pointers.push_back(p);
             continue;
+        }
+        if (it->carried) {
+            if (it->press || it->drag) {
+                it->carried = false;  // its control was kept across the load
+            } else if (!in.ended) {
+                // Down where it first went down (a joystick that follows the finger puts its base there),
+                // then on to where the finger is now; it clicks nothing when it lifts.
+                it->position = it->pressPosition;
+                Press(*it);
+                it->eligibleForClick = false;
+                it->carried = !it->press && !it->drag;  // nothing to take it yet (a fade over the screen)
+            }
         }
         // Handlers cannot add pointers (Input is fed between frames), so `it` stays valid here.
         Move(*it, in.position);

@@ -420,6 +420,9 @@ public:
     static void Process();
     // Forgets every tracked pointer without sending events.
     static void Reset();
+    // A scene load: fingers that stay down press the new scene's control under them once the one they
+    // held has gone (the UI system calls it).
+    static void CarryPointers();
 };
 
 // ----------------------------------------------------------------------------------------- [widgets]

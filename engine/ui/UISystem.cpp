@@ -154,6 +154,8 @@ void UISystem::BuildCanvasBatch(Canvas& canvas, UIBatch& batch) {
 
 void UISystem::OnFrameStart() { EventSystem::Process(); }
 
+void UISystem::OnSceneLoaded(Scene&) { EventSystem::CarryPointers(); }
+
 void UISystem::OnReset() {
     EventSystem::Reset();
     _canvases.clear();

@@ -17,6 +17,7 @@ public:
     // After the 3D renderer, so the UI is drawn over it.
     int Order() const override { return RenderSystem::kOrder + 100; }
     void OnFrameStart() override;
+    void OnSceneLoaded(Scene& scene) override;
     void OnRender() override;
     // Engine::Reset: tracked pointers and canvases belong to the old run.
     void OnReset() override;
