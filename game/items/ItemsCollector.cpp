@@ -5,6 +5,7 @@
 #include "game/app/SoundController.h"
 #include "game/items/ItemController.h"
 #include "game/persistence/Inventory.h"
+#include "game/rooms/LevelBuilderPlayer.h"
 
 void ItemsCollector::OnTriggerEnter(Collider& other) {
     GameObject* pickup = other.gameObject();
@@ -15,6 +16,10 @@ void ItemsCollector::OnTriggerEnter(Collider& other) {
     if (!item) return;
     Inventory::GetInstance().AddItem(item->Type, 1);
     item->Collect();
+    // A pickup that goes when taken and stood on a cell of the room (one the player set down from the
+    // inventory) leaves the room's stored cells too, or it would be built, and taken, again on every visit.
+    if (pickup->IsDestroyPending())
+        if (auto* builder = FindObjectOfType<LevelBuilderPlayer>(); builder && builder->Holds(pickup)) builder->RemoveObject(pickup);
     if (_collectSound.empty()) return;
     // A source of the collector's own if the template gives it one; otherwise the effects player's,
     // which mixes into the same group (and spares the player an audio source of its own).

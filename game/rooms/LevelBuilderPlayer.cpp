@@ -121,6 +121,13 @@ void LevelBuilderPlayer::RemoveObject(GameObject* objectToRemove) {
     SaveLevel();
 }
 
+bool LevelBuilderPlayer::Holds(const GameObject* object) const {
+    if (!object) return false;
+    for (const auto& built : _objectsArray)
+        if (built.get() == object) return true;
+    return false;
+}
+
 void LevelBuilderPlayer::SaveLevel() {
     LevelPlayerData record;
     record.cells = _cellsArray.cells;

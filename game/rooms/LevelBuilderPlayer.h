@@ -24,6 +24,8 @@ public:
     bool TryBuildCellOnWorldCoordinates(const Vector3& worldPosition, const LevelCell& cell);
     // Empties the place that holds the object, destroys it and stores the room (stored in any case).
     void RemoveObject(GameObject* objectToRemove);
+    // Whether the object stands on a place of the room's cells (built from the level or by the player).
+    bool Holds(const GameObject* object) const;
     // Stores every cell of the room, column by column, as the level file orders them.
     void SaveLevel();
 

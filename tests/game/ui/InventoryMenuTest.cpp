@@ -86,3 +86,31 @@ TEST_F(InventoryPlacingTest, AnItemGoesOntoTheFreeCellInFrontAndOnlyThere) {
     EXPECT_EQ(builder->CellAt({7, 3}).type, LevelObjectType::LowBlock);
     EXPECT_EQ(Inventory::GetInstance().ItemCount(LevelObjectType::Box), 1);
 }
+
+TEST_F(InventoryPlacingTest, APickupSetDownAndTakenAgainIsNotBuiltOnTheNextVisit) {
+    WriteLevel(88, LevelText().Json());
+    EnterRoom({3, 0});
+    Inventory::GetInstance().AddItem(LevelObjectType::SilverKey, 1);
+    auto* builder = dynamic_cast<LevelBuilderPlayer*>(BuildGameScene());
+    ASSERT_NE(builder, nullptr);
+    GameObject* player = GameObject::Find("Player");
+    ASSERT_NE(player, nullptr);
+    auto* menu = FindObjectOfType<InterfaceController>()->GetComponentInChildren<InventoryMenuController>(true);
+    float y = player->transform()->position().y;
+    player->transform()->SetPosition(Vector3(0, y, 0));
+    player->transform()->Find("Body")->SetLocalRotation(Rotation::Euler(0, 90, 0));
+    menu->PlaceObject(LevelObjectType::SilverKey);
+    ASSERT_EQ(builder->CellAt({6, 3}).type, LevelObjectType::SilverKey);
+    ASSERT_FALSE(Inventory::GetInstance().HasItem(LevelObjectType::SilverKey));
+
+    // The player walks onto it and takes it back.
+    player->transform()->SetPosition(Vector3(1, y, 0));
+    for (int i = 0; i < 10; ++i) Engine::Step(1.0f / 60.0f);
+    ASSERT_EQ(Inventory::GetInstance().ItemCount(LevelObjectType::SilverKey), 1);
+    EXPECT_EQ(builder->CellAt({6, 3}).type, LevelObjectType::None);
+
+    builder = dynamic_cast<LevelBuilderPlayer*>(BuildGameScene());
+    ASSERT_NE(builder, nullptr);
+    EXPECT_EQ(builder->CellAt({6, 3}).type, LevelObjectType::None) << "no second key to take";
+    EXPECT_EQ(builder->ObjectAt({6, 3}), nullptr);
+}
