@@ -165,10 +165,12 @@ protected:
         ASSERT_NE(ball, nullptr);
         ASSERT_EQ(ball->transform()->position(), Cell(1, 3));
     }
-    // Runs until the ball rests (at most 10 s); the time it took.
+    // Runs until the ball rests (at most 10 s); the time it took. On its button the ball's controller
+    // goes at the end of the frame it stops in, so the loop holds it by handle.
     float Roll() {
+        Ref<PuzzleBallController> rolling(ball);
         float t = 0;
-        while (ball && ball->moving() && t < 10) {
+        while (rolling && rolling->moving() && t < 10) {
             Engine::RunFrames(1);
             t += 1.0f / 60.0f;
         }
