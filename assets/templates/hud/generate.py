@@ -390,3 +390,31 @@ pause = {"name": "PauseCanvas", "components": [
 txt = dump(pause) + "\n"
 json.loads(txt)
 open(os.path.join(HERE, "PauseCanvas.json"), "w").write(txt)
+
+
+# ---------------------------------------------------------------- the range canvas (ShootingRangeCanvas.json)
+# Shown instead of the HUD while a shooting-range attempt runs: the shoot button where the HUD's shoot
+# stick stands (the same 250-unit base, far over the 135 units of 9 mm), the pistol's reload ring around
+# it and the bullets left above it. The bullets are drawn, not a touch target.
+def range_bullet(i):
+    return obj("Bullet%d" % i, [rt(pos=((i - 1) * 104, 0), size=(88, 88)), img("builtin/Circle", PANEL)],
+               [icon("Icon", "Bullet", (64, 64), color=AMBER)])
+shoot = round_button("ShootButton", "Pistol", (-270, 280), 250, BR, active=True, clickme=False, color=AMBER)
+shoot["children"][-1]["components"][1]["color"] = "#1b1d22ff"
+shoot["children"].insert(0, obj("Reload", [rt(size=(296, 296)),
+                                           img("builtin/Ring", WHITE, fillMethod=2, fillOrigin=2, fillAmount=1),
+                                           {"type": "StatusBar"}], active=False))
+range_main = obj("Main", [stretch()], [
+    shoot,
+    obj("Bullets", [rt(BR, None, (-270, 540), (320, 110)), img("builtin/RoundedRect", PANEL),
+                    {"type": "BulletsCounter", "_bullets": ["Main/Bullets/Bullet0", "Main/Bullets/Bullet1", "Main/Bullets/Bullet2"]}],
+        [range_bullet(i) for i in range(3)])])
+shooting_range = {"name": "ShootingRangeCanvas", "components": [
+    {"type": "Canvas", "sortingOrder": 11, "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
+    {"type": "RectTransform"},
+    {"type": "ShootingRangeUIController", "ShootButton": "Main/ShootButton", "BulletsCounter": "Main/Bullets",
+     "ReloadingStatusBarObjectToShow": "Main/ShootButton/Reload", "ReloadingStatusBar": "Main/ShootButton/Reload"}],
+    "children": [range_main]}
+txt = dump(shooting_range) + "\n"
+json.loads(txt)
+open(os.path.join(HERE, "ShootingRangeCanvas.json"), "w").write(txt)

@@ -4,6 +4,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/render/Render.h"
 #include "engine/scene/SceneData.h"
+#include "engine/ui/UI.h"
 #include "game/persistence/LevelObjects.h"
 
 void InstallTemplateLoaders() {
@@ -17,6 +18,8 @@ void InstallTemplateLoaders() {
         Audio::Open(silent);
     }
     SceneData::Install();
+    // The range terminal names the range canvas, a UI template.
+    InstallUI();
 }
 
 namespace {

@@ -1,0 +1,5 @@
+#include "game/items/ShootingRangeUIController.h"
+
+#include "engine/scene/ComponentRegistry.h"
+
+GEARKEEP_REGISTER_COMPONENT(ShootingRangeUIController);
