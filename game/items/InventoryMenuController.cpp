@@ -1,5 +1,6 @@
 #include "game/items/InventoryMenuController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -17,6 +18,7 @@ GEARKEEP_REGISTER_COMPONENT(InventoryMenuController);
 void InventoryMenuController::VisitFields(FieldVisitor& v) {
     v.Field("_healthValueText", _healthValueText);
     v.Field("_cellPrefab", _cellPrefab);
+    v.Field("_icons", _icons);
 }
 
 void InventoryMenuController::Start() { Inventory::GetInstance(); }
@@ -80,6 +82,14 @@ void InventoryMenuController::Setup() {
             cell->name = std::string(ObjectTypeInfoOf(entry.Type).name);
             if (Text* title = TextAt(cell, "TitleText")) title->text = ItemName(entry.Type);
             if (Text* count = TextAt(cell, "CountBackground/CountText")) count->text = std::to_string(entry.Count);
+            if (Transform* iconAt = cell->transform()->Find("Icon")) {
+                auto known = std::find_if(_icons.begin(), _icons.end(), [&](const InventoryIcon& i) { return i.Type == entry.Type; });
+                Image* image = iconAt->gameObject()->GetComponent<Image>();
+                if (known != _icons.end() && image && known->Icon)
+                    image->sprite = known->Icon;
+                else
+                    iconAt->gameObject()->SetActive(false);
+            }
             if (Button* button = cell->GetComponentInChildren<Button>(true)) {
                 Ref<InventoryMenuController> self(this);
                 const LevelObjectType type = entry.Type;

@@ -3,10 +3,22 @@
 // player, turned to face the way the player does; the room keeps it (see LevelBuilderPlayer).
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Core.h"
 #include "engine/core/TemplateRef.h"
 #include "engine/ui/UI.h"
 #include "game/persistence/PersistenceTypes.h"
+
+// The picture a cell shows for an item type (set on the menu's template).
+struct InventoryIcon {
+    LevelObjectType Type = LevelObjectType::None;
+    AssetRef<Sprite> Icon;
+    void VisitFields(FieldVisitor& v) {
+        v.Field("Type", Type);
+        v.Field("Icon", Icon);
+    }
+};
 
 class InventoryMenuController : public Component {
 public:
@@ -37,4 +49,5 @@ public:
 private:
     Ref<Text> _healthValueText;
     TemplateRef _cellPrefab;
+    std::vector<InventoryIcon> _icons;  // a cell of a type without one hides its "Icon"
 };

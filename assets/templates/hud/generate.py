@@ -270,11 +270,15 @@ inventory = panel("InventoryMenu", (inv_w + 80, inv_h + 330), [
     obj("Grid", [rt((0.5, 0), (0.5, 0), (0, 40), (inv_w, inv_h)),
                  {"type": "GridLayoutGroup", "cellSize": [INV_CELL_W, INV_CELL_H], "spacing": [INV_GAP, INV_GAP],
                   "startCorner": 0, "startAxis": 0, "constraint": 1, "constraintCount": INV_COLUMNS}])], pos=(0, -10))
+ITEM_ICONS = [(3, "Key"), (42, "GoldKey"), (38, "MedicalKit"), (36, "Bomb"), (60, "Map"), (79, "Teleport"), (88, "Bag"),
+              (80, "Jump"), (89, "Bag"), (87, "Teleport"), (115, "Fish"), (116, "Fish"), (117, "Fish")]
 inventory["components"].append({"type": "InventoryMenuController", "_healthValueText": "InventoryMenu/Window/Health/Value",
-                                 "_cellPrefab": "templates/hud/InventoryCell"})
+                                 "_cellPrefab": "templates/hud/InventoryCell",
+                                 "_icons": [{"Type": t, "Icon": "sprites/hud/" + n} for t, n in ITEM_ICONS]})
 inventory_cell = obj("InventoryCell", [rt(size=(INV_CELL_W, INV_CELL_H)), img("builtin/RoundedRect", [0.18, 0.19, 0.24, 1], ray=True),
                                        {"type": "Button"}, {"type": "InventoryButtonController"}], [
-    obj("TitleText", [rt(pos=(0, -10), size=(INV_CELL_W - 24, INV_CELL_H - 50)), text("", 32, 4, WHITE, True)]),
+    icon("Icon", "Bag", (84, 84), (0, 40)),
+    obj("TitleText", [rt((0.5, 0), (0.5, 0), (0, 10), (INV_CELL_W - 20, 80)), text("", 30, 4, WHITE, True)]),
     obj("CountBackground", [rt((1, 1), (1, 1), (-8, -8), (70, 70)), img("builtin/Circle", AMBER)], [
         obj("CountText", [stretch(), text("0", 36, 4, DARK, False)])])])
 
