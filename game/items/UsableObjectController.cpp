@@ -319,11 +319,14 @@ void UsableObjectController::UseBombShop(const ObjectTypeInfo& row) {
 }
 
 void UsableObjectController::UseShootingRangeTerminal(const ObjectTypeInfo&) {
+    // Looked up before paying: a room whose range is missing takes no parts for nothing.
+    auto* range = FindObjectOfType<IShootingRangeStarter>();
+    if (!range) {
+        Debug::LogError("UsableObjectController: the terminal " + gameObject()->name + " finds no shooting range to start");
+        return;
+    }
     if (!Pay()) return;
-    if (auto* range = FindObjectOfType<IShootingRangeStarter>())
-        range->StartShooting();
-    else
-        Debug::LogWarning("UsableObjectController: the room has no shooting range for its terminal to start");
+    range->StartShooting();
 }
 
 // --- [stations] --------------------------------------------------------------------------------------

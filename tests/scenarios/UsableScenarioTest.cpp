@@ -296,4 +296,39 @@ TEST_F(UsableScenario, TheFinalComputerEndsTheGameWithTheStoryAndTheCredits) {
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "CreditsScene");
 }
 
+// The executable's own scripts, played from the same seeds: the medicine shop and the ending.
+TEST_F(UsableScenario, TheScriptsOfTheShopAndTheEndingPlayThrough) {
+    h = std::make_unique<TestHarness>();
+    ASSERT_TRUE(h->started());
+    GameData::FullResetGameData();
+    GameData::SetData(DataKey::Coins, 30);
+    SettingsStore::SetInt("room-x", 5);
+    SettingsStore::SetInt("room-y", 7);
+    SettingsStore::SetInt("room-transition-y", 1);
+    GameData::ClearStaticState();
+    ASSERT_TRUE(h->LoadScene("GameScene"));
+    ASSERT_TRUE(h->RunScript(scenario::Script("MedicineShop.script")));
+    EXPECT_EQ(SettingsStore::GetInt("Coins", -1), 5);
+    EXPECT_EQ(SmallText(), Localization::Get("YouFullOfMedicalKit"));
+
+    // The script quits; the ending is a run of its own.
+    h.reset();
+    GameData::ClearStaticState();
+    h = std::make_unique<TestHarness>();
+    ASSERT_TRUE(h->started());
+    GameData::FullResetGameData();
+    WorldData& world = WorldData::GetWorld();
+    world.ActivateRoom(WorldRooms::kFinalRoom);
+    world.ActivateCollectable(WorldRooms::kFinalRoom);
+    world.Save();
+    const Vector2Int final = WorldRooms::PlaceAboveGrid(WorldRooms::kFinalRoom);
+    SettingsStore::SetInt("room-x", final.x);
+    SettingsStore::SetInt("room-y", final.y);
+    SettingsStore::SetInt("room-transition-y", 1);
+    GameData::ClearStaticState();
+    ASSERT_TRUE(h->LoadScene("GameScene"));
+    ASSERT_TRUE(h->RunScript(scenario::Script("FinalComputer.script")));
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "CreditsScene");
+}
+
 }  // namespace

@@ -243,6 +243,12 @@ TEST_F(UseTableTest, StationsTerminalsAndLocksDoWhatTheirRowSays) {
          Sound::None, [] { EXPECT_EQ(GameData::GetData(DataKey::Coins), 5); }},
     };
     for (const Case& c : cases) Run(c);
+
+    // A room whose range is missing keeps the player's parts.
+    Destroy(rangeObject);
+    h->StepFrame();
+    Run({"range terminal without a range", T::ShootingRangeTerminal, 10, [] { GameData::SetData(DataKey::Coins, 10); },
+         Shown::Nothing, "", Sound::None, [] { EXPECT_EQ(GameData::GetData(DataKey::Coins), 10); }});
 }
 
 // Two fingers tapping the button and the E key, all in the same frame, use the object once: a chest
