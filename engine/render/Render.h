@@ -49,6 +49,7 @@ public:
         int drawCalls = 0;
         int instances = 0;       // objects drawn through instanced calls
         int batchedObjects = 0;  // objects drawn inside static batches
+        int64_t triangles = 0;   // of every draw, instances counted
     };
     static FrameStats LastFrameStats();
 };

@@ -837,6 +837,7 @@ void DrawMeshInstances(Mesh& mesh, int submesh, GLintptr instanceOffset, GLsizei
     glDrawElementsInstanced(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(uintptr_t(first) * sizeof(uint32_t)), count);
     ++g_stats.drawCalls;
+    g_stats.triangles += int64_t(indexCount / 3) * count;
 }
 
 void BuildLine(LineRenderer& line, const Vector3& cameraPosition, std::vector<MeshVertex>& out, std::vector<uint32_t>& indices) {
@@ -1041,6 +1042,7 @@ void RenderSystem::RenderFrame() {
                      GL_STREAM_DRAW);
         glDrawElementsInstanced(GL_TRIANGLES, GLsizei(lineIndices.size()), GL_UNSIGNED_INT, nullptr, 1);
         ++g_stats.drawCalls;
+        g_stats.triangles += int64_t(lineIndices.size() / 3);
     }
     glEnable(GL_CULL_FACE);
 
