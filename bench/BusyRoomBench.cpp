@@ -195,7 +195,7 @@ void BM_BusyRoom(benchmark::State& state) {
     BusyRoom& room = Room();
     const bool healed = state.range(2) != 0;
     std::vector<double> frames, physics, cpu;
-    int builtRooms = 0, enemiesLeft = 0, deaths = 0;
+    int builtRooms = 0, enemiesLeft = 0, deaths = 0, sleeping = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Random::InitState(1234);
@@ -236,6 +236,7 @@ void BM_BusyRoom(benchmark::State& state) {
         if (died) ++deaths;
         state.PauseTiming();
         enemiesLeft += static_cast<int>(FindObjectsOfType<EnemyController>().size());
+        for (Rigidbody* r : FindObjectsOfType<Rigidbody>()) sleeping += r->IsSleeping() ? 1 : 0;
         state.ResumeTiming();
     }
     std::vector<double> logic(frames.size());
@@ -254,6 +255,7 @@ void BM_BusyRoom(benchmark::State& state) {
     state.counters["built"] = builtRooms;
     state.counters["enemies_at_end"] = static_cast<double>(enemiesLeft) / rounds;
     state.counters["player_deaths"] = deaths;
+    state.counters["asleep_at_end"] = static_cast<double>(sleeping) / rounds;
 }
 // healed: the player is healed to full before every frame, so the room stays busy for all its frames
 // (from 40 enemies on it dies within seconds otherwise). The one unhealed form plays that death through

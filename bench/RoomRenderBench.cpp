@@ -1,0 +1,86 @@
+// The start room (88) as the player sees it, with the HUD, drawn headless at 1280 × 720 (Mesa llvmpipe
+// on the CPU): one frame of the game scene and the wait for its drawing to finish. Run it with a
+// phone-like core budget:
+//   LP_NUM_THREADS=2 build/benchmarks --benchmark_filter=RenderStartRoom
+// GEARKEEP_ROOM_RENDER_SNAPSHOT=out/room88.png also writes the last frame drawn.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "bench/BenchSupport.h"
+#include "engine/app/EngineModules.h"
+#include "engine/core/Core.h"
+#include "engine/render/Render.h"
+#include "engine/scene/SceneData.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/ui/UISystem.h"
+#include "game/persistence/GameData.h"
+#include "game/rooms/LevelBuilderGame.h"
+#include "tests/game/rooms/RoomDataRoot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct StartRoom {
+    fs::path scratch;
+    bench::Workspace workspace;
+    StartRoom() {
+        Debug::SetEcho(false);
+        scratch = fs::temp_directory_path() / ("gearkeep-room-render-" + std::to_string(std::random_device()()));
+        workspace = {room_fixture::MakeDataRoot(bench::SourceRoot(), scratch, true), scratch / "store"};
+        workspace.Use();
+        InstallEngineModules();
+    }
+    ~StartRoom() {
+        std::error_code ec;
+        fs::remove_all(scratch, ec);
+    }
+};
+
+void BM_RenderStartRoom(benchmark::State& state) {
+    static StartRoom room;
+    room.workspace.Use();
+    Engine::Reset();
+    if (!Display::Create(Display::kDefaultWidth, Display::kDefaultHeight, true)) {
+        state.SkipWithError("no display");
+        return;
+    }
+    SettingsStore::SetInt("room-x", 3);
+    SettingsStore::SetInt("room-y", 0);
+    SettingsStore::SetInt("room-transition-x", 0);
+    SettingsStore::SetInt("room-transition-y", 0);
+    GameData::ClearStaticState();
+    SceneManager::LoadSceneImmediate("GameScene");
+    // Built, the fade-in over and every shader variant of the room made.
+    for (int frame = 0; frame < 90; ++frame) Engine::Step(1.0f / 60);
+    auto* builder = FindObjectOfType<LevelBuilderGame>();
+    if (!builder || !builder->SecondPassDone()) {
+        state.SkipWithError("room 88 was not built");
+        return;
+    }
+    for (auto _ : state) {
+        Engine::Step(1.0f / 60);
+        Display::Finish();
+    }
+    if (const char* path = std::getenv("GEARKEEP_ROOM_RENDER_SNAPSHOT")) Display::Screenshot(path);
+    RenderSystem::FrameStats stats = RenderSystem::LastFrameStats();
+    UIBatch hud;
+    UISystem::Get().BuildBatch(hud);
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["triangles"] = static_cast<double>(stats.triangles);
+    state.counters["instances"] = stats.instances;
+    state.counters["batched"] = stats.batchedObjects;
+    state.counters["hud_draw_calls"] = static_cast<double>(hud.commands.size());
+    state.counters["hud_triangles"] = static_cast<double>(hud.indices.size() / 3);
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    state.counters["lp_threads"] = threads ? std::atoi(threads) : 0;  // 0: Mesa's default, every core
+    Display::Destroy();
+    Engine::Reset();
+    GameData::ClearStaticState();
+}
+BENCHMARK(BM_RenderStartRoom)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
