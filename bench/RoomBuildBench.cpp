@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -17,7 +18,9 @@
 #include "engine/render/Render.h"
 #include "engine/scene/SceneData.h"
 #include "engine/store/SettingsStore.h"
+#include "game/items/UsableObjectController.h"
 #include "game/persistence/GameData.h"
+#include "game/persistence/WorldFacts.h"
 #include "game/rooms/LevelBuilderGame.h"
 #include "game/tools/WorldValidator.h"
 #include "tests/game/rooms/RoomDataRoot.h"
@@ -48,8 +51,8 @@ struct RoomBench {
         // The world's rooms, not the folder: a level the editor saved (new.json) is no room yet.
         for (int number : WorldValidator::RoomNumbers()) {
             const fs::path file = realRoot / "Resources" / "Levels" / (std::to_string(number) + ".json");
-            Vector2Int place = number > 100 ? Vector2Int(number == 104 ? 9 : 0, number == 104 ? 8 : number - 93)
-                                            : Vector2Int((number - 1) % 12, 7 - (number - 1) / 12);
+            Vector2Int place = number >= WorldRooms::FirstRoomAboveGrid ? WorldRooms::PlaceAboveGrid(number)
+                                                                        : Vector2Int((number - 1) % 12, 7 - (number - 1) / 12);
             rooms.push_back({number, place, fs::file_size(file)});
         }
         std::sort(rooms.begin(), rooms.end(), [](const Room& a, const Room& b) { return a.number < b.number; });
@@ -124,6 +127,71 @@ void BM_RoomBuildEveryLevel(benchmark::State& state) {
     state.counters["failed"] = failed;
 }
 BENCHMARK(BM_RoomBuildEveryLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The rooms whose usable objects, doors and machines gained components: each built warm, both passes.
+void BM_RoomBuildUsableRooms(benchmark::State& state) {
+    RoomBench& bench = Bench();
+    const int numbers[] = {6, 10, 16, 23, 40, 41, 42, 50, 59, 62, 86, 103, 104};
+    std::vector<const Room*> rooms;
+    for (int n : numbers)
+        for (const Room& room : bench.rooms)
+            if (room.number == n) rooms.push_back(&room);
+    std::vector<double> slowest(rooms.size(), 0);
+    for (const Room* room : rooms) {
+        SetCurrentRoom(room->place);
+        BuildScene();
+    }
+    for (auto _ : state) {
+        for (size_t i = 0; i < rooms.size(); ++i) {
+            state.PauseTiming();
+            SetCurrentRoom(rooms[i]->place);
+            state.ResumeTiming();
+            auto start = std::chrono::steady_clock::now();
+            BuildScene();
+            slowest[i] = std::max(slowest[i], Milliseconds(std::chrono::steady_clock::now() - start));
+        }
+    }
+    for (size_t i = 0; i < rooms.size(); ++i) state.counters["room" + std::to_string(rooms[i]->number) + "_ms"] = slowest[i];
+}
+BENCHMARK(BM_RoomBuildUsableRooms)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The frame in which a use opens its message: the support room's letter (big), a heart bought at home
+// (medium) and a colour changer's line (small), each in its own room.
+void BM_UseOpensItsMessage(benchmark::State& state) {
+    RoomBench& bench = Bench();
+    struct Use {
+        int room;
+        LevelObjectType type;
+        const char* counter;
+    };
+    const Use uses[] = {{10, LevelObjectType::InfoTerminal5, "big_ms"},
+                        {41, LevelObjectType::HeartsShop, "medium_ms"},
+                        {104, LevelObjectType::InfoTerminalWeaponColorChanger1, "small_ms"}};
+    std::map<std::string, double> slowest;
+    for (auto _ : state) {
+        for (const Use& use : uses) {
+            state.PauseTiming();
+            auto room = std::find_if(bench.rooms.begin(), bench.rooms.end(), [&](const Room& r) { return r.number == use.room; });
+            SetCurrentRoom(room->place);
+            GameData::SetData(DataKey::Coins, 1000);
+            BuildScene();
+            UsableObjectController* usable = nullptr;
+            for (UsableObjectController* u : FindObjectsOfType<UsableObjectController>())
+                if (u->Type == use.type) usable = u;
+            state.ResumeTiming();
+            auto start = std::chrono::steady_clock::now();
+            if (usable) usable->Use();
+            Engine::Step(Time::fixedDeltaTime());
+            double ms = Milliseconds(std::chrono::steady_clock::now() - start);
+            slowest[use.counter] = std::max(slowest[use.counter], ms);
+            state.PauseTiming();
+            Time::SetTimeScale(1);
+            state.ResumeTiming();
+        }
+    }
+    for (const auto& [name, ms] : slowest) state.counters[name] = ms;
+}
+BENCHMARK(BM_UseOpensItsMessage)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The largest level entered from another room (the start room's scene unloaded first).
 void BM_RoomBuildLargest(benchmark::State& state) {
