@@ -32,6 +32,7 @@ bool Input::GetKey(std::string_view key) { return St().held.count(key) > 0; }
 bool Input::GetKeyDown(std::string_view key) { return St().down.count(key) > 0; }
 bool Input::GetKeyUp(std::string_view key) { return St().up.count(key) > 0; }
 bool Input::anyKeyDown() { return !St().down.empty(); }
+std::vector<std::string> Input::keysDown() { return {St().down.begin(), St().down.end()}; }
 
 bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && St().mouseHeld[b]; }
 bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && St().mouseDown[b]; }

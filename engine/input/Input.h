@@ -34,6 +34,8 @@ public:
     static bool GetKeyDown(std::string_view key);
     static bool GetKeyUp(std::string_view key);
     static bool anyKeyDown();
+    // The keys that went down this frame, in name order (a settings screen waiting for a key).
+    static std::vector<std::string> keysDown();
 
     // Buttons: 0 left, 1 right, 2 middle.
     static bool GetMouseButton(int button);

@@ -5,6 +5,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/ui/DynamicFixedJoystick.h"
 #include "game/ui/InterfaceController.h"
+#include "game/ui/KeyBindings.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/UIMessageSystem.h"
 
@@ -16,6 +17,7 @@ void DesktopControls::VisitFields(FieldVisitor& v) {
 }
 
 namespace {
+const char* Bound(KeyAction action) { return KeyBindings::Key(action).c_str(); }
 bool AnyKey(std::initializer_list<const char*> keys) {
     for (const char* k : keys)
         if (Input::GetKey(k)) return true;
@@ -83,7 +85,8 @@ void DesktopControls::Update() {
     ShowSticksFor(pause);
     if (pause && pause->IsPaused()) {
         _cursor.Update();
-        if (Input::GetKeyDown("escape") || PadDown(GamepadButton::B) || PadDown(GamepadButton::Start)) pause->Resume();
+        if (PadDown(GamepadButton::Start)) pause->Resume();
+        else if (Input::GetKeyDown("escape") || PadDown(GamepadButton::B)) pause->Back();
         return;
     }
 
@@ -92,7 +95,7 @@ void DesktopControls::Update() {
         UIMessageSystem* messages = _messages ? _messages.get() : GetComponent<UIMessageSystem>();
         bool closed = false;
         const bool messageShown = messages && (messages->IsBigMessageShown() || messages->IsMediumMessageShown());
-        if (messageShown && (AnyKeyDown({"return", "escape", "e", "space"}) || PadDown(GamepadButton::A) || PadDown(GamepadButton::B))) {
+        if (messageShown && (AnyKeyDown({"return", "escape", Bound(KeyAction::Use), Bound(KeyAction::Jump)}) || PadDown(GamepadButton::A) || PadDown(GamepadButton::B))) {
             closed = true;
             if (messages->IsBigMessageShown())
                 messages->CloseBigMessage();
@@ -102,7 +105,7 @@ void DesktopControls::Update() {
         if (!closed && !messageShown) _cursor.Update();
         // A message over an open menu closes first; the next Escape closes the menu.
         if (!closed && (Input::GetKeyDown("escape") || PadDown(GamepadButton::B)) && hud->CloseOpenMenu()) return;
-        if ((Input::GetKeyDown("m") || PadDown(GamepadButton::Back)) && hud->IsShown(InterfaceController::Control::Map))
+        if ((Input::GetKeyDown(Bound(KeyAction::Map)) || PadDown(GamepadButton::Back)) && hud->IsShown(InterfaceController::Control::Map))
             hud->MapButtonClicked();
         return;
     }
@@ -110,10 +113,10 @@ void DesktopControls::Update() {
 
     if (DynamicFixedJoystick* move = Drivable(hud->GetMoveJoystic())) {
         Vector2 v{0, 0};
-        if (AnyKey({"d", "right"})) v.x += 1;
-        if (AnyKey({"a", "left"})) v.x -= 1;
-        if (AnyKey({"w", "up"})) v.y += 1;
-        if (AnyKey({"s", "down"})) v.y -= 1;
+        if (AnyKey({Bound(KeyAction::MoveRight), "right"})) v.x += 1;
+        if (AnyKey({Bound(KeyAction::MoveLeft), "left"})) v.x -= 1;
+        if (AnyKey({Bound(KeyAction::MoveUp), "up"})) v.y += 1;
+        if (AnyKey({Bound(KeyAction::MoveDown), "down"})) v.y -= 1;
         Vector2 stick = PadStick(GamepadAxis::LeftX, GamepadAxis::LeftY);
         if (v != Vector2(0, 0))
             move->SetKeyInput(glm::normalize(v));
@@ -129,17 +132,17 @@ void DesktopControls::Update() {
     if (glm::length(right) > kAimDeadZone) _padAim = glm::normalize(right);
     const bool bombTrigger = Input::gamepadConnected() && Input::GetGamepadAxis(GamepadAxis::TriggerLeft) > 0.5f;
     const bool padShoot = !bombTrigger && glm::length(right) > kAimDeadZone;
-    const bool keyShoot = Input::GetKey("k") || Input::GetMouseButton(1);
+    const bool keyShoot = Input::GetKey(Bound(KeyAction::Pistol)) || Input::GetMouseButton(1);
     DriveAimJoystick(Drivable(hud->GetShootJoystick()), keyShoot || padShoot, keyShoot ? MouseAim() : _padAim);
-    const bool keyBomb = Input::GetKey("l");
+    const bool keyBomb = Input::GetKey(Bound(KeyAction::Bomb));
     DriveAimJoystick(Drivable(hud->GetBombJoystick()), keyBomb || bombTrigger, keyBomb ? MouseAim() : _padAim);
 
-    if ((AnyKeyDown({"j"}) || PadDown(GamepadButton::X)) && hud->IsShown(InterfaceController::Control::Melee)) hud->MeleeButton();
-    if ((AnyKeyDown({"space"}) || PadDown(GamepadButton::A)) && hud->IsShown(InterfaceController::Control::Jump)) hud->JumpButton();
-    if ((AnyKeyDown({"e"}) || PadDown(GamepadButton::Y)) &&
+    if ((Input::GetKeyDown(Bound(KeyAction::Sword)) || PadDown(GamepadButton::X)) && hud->IsShown(InterfaceController::Control::Melee)) hud->MeleeButton();
+    if ((Input::GetKeyDown(Bound(KeyAction::Jump)) || PadDown(GamepadButton::A)) && hud->IsShown(InterfaceController::Control::Jump)) hud->JumpButton();
+    if ((Input::GetKeyDown(Bound(KeyAction::Use)) || PadDown(GamepadButton::Y)) &&
         (hud->IsShown(InterfaceController::Control::Use) || hud->IsShown(InterfaceController::Control::Buy)))
         hud->UseButton();
-    if ((AnyKeyDown({"m"}) || PadDown(GamepadButton::Back)) && hud->IsShown(InterfaceController::Control::Map)) hud->MapButtonClicked();
+    if ((Input::GetKeyDown(Bound(KeyAction::Map)) || PadDown(GamepadButton::Back)) && hud->IsShown(InterfaceController::Control::Map)) hud->MapButtonClicked();
     if ((Input::GetKeyDown("escape") || PadDown(GamepadButton::B)) && hud->CloseOpenMenu()) return;
     if ((Input::GetKeyDown("escape") || PadDown(GamepadButton::Start)) && pause) pause->Pause();
 }

@@ -1,4 +1,5 @@
-// Keyboard, mouse and game-controller play. The keys and the controller drive the HUD's own joysticks
+// Keyboard, mouse and game-controller play (the keys below are the defaults; the pause panel rebinds
+// them, KeyBindings). The keys and the controller drive the HUD's own joysticks
 // and buttons, so the player sees exactly what a touch would give:
 //   W A S D / arrows   move joystick
 //   J                  sword (melee button)

@@ -1,6 +1,7 @@
 #include "game/ui/PauseMenuController.h"
 
 #include "engine/app/Application.h"
+#include "engine/input/Input.h"
 #include "engine/localization/Localization.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/app/AppFlow.h"
@@ -33,8 +34,23 @@ void PauseMenuController::Awake() {
     AppFlow::BindClick(_mainMenuButton, this, &PauseMenuController::AskToLeave);
     AppFlow::BindClick(_stayButton, this, &PauseMenuController::Resume);
     AppFlow::BindClick(_leaveButton, this, &PauseMenuController::Leave);
+    AppFlow::BindClick(_keysButton, this, &PauseMenuController::OpenKeys);
+    AppFlow::BindClick(_keysDoneButton, this, &PauseMenuController::CloseKeys);
+    if (GameObject* panel = _keysPanel.get()) {
+        Ref<PauseMenuController> self(this);
+        for (int i = 0; i < KeyBindings::Count; ++i) {
+            Transform* row = panel->transform()->Find("Window/Bindings/Key" + std::to_string(i));
+            Button* button = row ? row->gameObject()->GetComponent<Button>() : nullptr;
+            if (!button) continue;
+            AppFlow::AddClickListener(button, [self, i] {
+                if (PauseMenuController* p = self.get()) p->WaitForKey(static_cast<KeyAction>(i));
+            });
+        }
+    }
+    KeyBindings::Load();
     SetShown(_pausePanel, false);
     SetShown(_confirmPanel, false);
+    SetShown(_keysPanel, false);
     Ref<PauseMenuController> self(this);
     _focusListener = Application::FocusChanged().AddListener([self](bool focused) {
         PauseMenuController* pause = self.get();
@@ -53,6 +69,58 @@ void PauseMenuController::OnDestroy() {
     if (_paused) Time::SetTimeScale(_timeScaleBefore);
 }
 
+void PauseMenuController::Update() {
+    if (_waitingFor < 0) return;
+    for (const std::string& key : Input::keysDown()) {
+        if (key == "escape") return;  // Back() cancels
+        if (!KeyBindings::Bind(static_cast<KeyAction>(_waitingFor), key)) continue;
+        _waitingFor = -1;
+        RefreshKeyLabels();
+        return;
+    }
+}
+
+void PauseMenuController::Back() {
+    if (_waitingFor >= 0) {
+        _waitingFor = -1;
+        RefreshKeyLabels();
+    } else if (IsShown(_keysPanel)) {
+        CloseKeys();
+    } else {
+        Resume();
+    }
+}
+
+void PauseMenuController::OpenKeys() {
+    SetShown(_pausePanel, false);
+    SetShown(_keysPanel, true);
+    RefreshKeyLabels();
+}
+
+void PauseMenuController::CloseKeys() {
+    _waitingFor = -1;
+    SetShown(_keysPanel, false);
+    SetShown(_pausePanel, _paused);
+}
+
+void PauseMenuController::WaitForKey(KeyAction action) {
+    _waitingFor = static_cast<int>(action);
+    RefreshKeyLabels();
+}
+
+void PauseMenuController::RefreshKeyLabels() {
+    GameObject* panel = _keysPanel.get();
+    if (!panel) return;
+    for (int i = 0; i < KeyBindings::Count; ++i) {
+        Transform* label = panel->transform()->Find("Window/Bindings/Key" + std::to_string(i) + "/Label");
+        Text* text = label ? label->gameObject()->GetComponent<Text>() : nullptr;
+        if (!text) continue;
+        const auto action = static_cast<KeyAction>(i);
+        text->text = Localization::Get(KeyBindings::Term(action)) + ": " +
+                     (i == _waitingFor ? Localization::Get("KeyPressNew") : Localization::ToUpper(KeyBindings::Key(action)));
+    }
+}
+
 void PauseMenuController::Pause() {
     if (_paused) return;
     _paused = true;
@@ -67,8 +135,10 @@ void PauseMenuController::Pause() {
 void PauseMenuController::Resume() {
     if (!_paused) return;
     _paused = false;
+    _waitingFor = -1;
     SetShown(_pausePanel, false);
     SetShown(_confirmPanel, false);
+    SetShown(_keysPanel, false);
     SetShown(_pauseButton, true);
     Time::SetTimeScale(_timeScaleBefore);
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Core.h"
 #include "engine/ui/UI.h"
 #include "game/ui/ControlSettings.h"
+#include "game/ui/KeyBindings.h"
 
 class InterfaceController;
 
@@ -30,9 +31,14 @@ public:
         v.Field("_confirmPanel", _confirmPanel);
         v.Field("_stayButton", _stayButton);
         v.Field("_leaveButton", _leaveButton);
+        v.Field("_keysButton", _keysButton);
+        v.Field("_keysPanel", _keysPanel);
+        v.Field("_keysDoneButton", _keysDoneButton);
     }
     void Awake() override;
     void Start() override;
+    // While a key row waits, the next key that goes down is bound to its action.
+    void Update() override;
     void OnDestroy() override;
 
     // The panel of the active scene, or nullptr. (Escape is the HUD's desktop keys' to route, so that
@@ -41,6 +47,8 @@ public:
 
     void Pause();
     void Resume();
+    // Escape or B: stops waiting for a key, closes the keys panel or the question, or resumes.
+    void Back();
     bool IsPaused() const { return _paused; }
     // The main menu now, or after the player confirms when the room is being fought.
     void AskToLeave();
@@ -50,6 +58,11 @@ public:
     void NextControlsSize();
     void NextControlsOpacity();
     void ToggleLeftHanded();
+    void OpenKeys();
+    void CloseKeys();
+    // The key row of the action waits for the next key.
+    void WaitForKey(KeyAction action);
+    bool IsWaitingForKey() const { return _waitingFor >= 0; }
     const ControlSettings& controlSettings() const { return _settings; }
     // The on-screen sticks drawn or not (a game controller in use), without changing the settings.
     void SetSticksHidden(bool hidden);
@@ -58,6 +71,7 @@ public:
 private:
     // Lays out the HUD's controls by the settings; `save` stores them too.
     void ApplySettings(bool save);
+    void RefreshKeyLabels();
     void RefreshLabels();
     static bool FightIsOn();
 
@@ -74,6 +88,10 @@ private:
     Ref<GameObject> _confirmPanel;
     Ref<GameObject> _stayButton;
     Ref<GameObject> _leaveButton;
+    Ref<GameObject> _keysButton;
+    Ref<GameObject> _keysPanel;  // rows Window/Bindings/Key0 … Key9 in the order of KeyAction
+    Ref<GameObject> _keysDoneButton;
+    int _waitingFor = -1;
 
     bool _paused = false;
     float _timeScaleBefore = 1;

@@ -369,7 +369,18 @@ pause_panel = pause_window("PausePanel", (1400, 900), [
     obj("Right", [rt(pos=(340, -40), size=(660, 700))], [
         panel_button("SizeButton", None, 240, RIGHT),
         panel_button("OpacityButton", None, 80, RIGHT),
-        panel_button("HandButton", None, -80, RIGHT)])])
+        panel_button("HandButton", None, -80, RIGHT),
+        panel_button("KeysButton", "KeysTitle", -240, RIGHT)])])
+KEYS = "KeysPanel/Window/Bindings"
+keys_rows = []
+for i in range(10):
+    row = panel_button("Key%d" % i, None, 290 - (i % 5) * 145, KEYS, width=660)
+    row["components"][0]["anchoredPosition"] = [-350 if i < 5 else 350, 290 - (i % 5) * 145]
+    keys_rows.append(row)
+keys_panel = pause_window("KeysPanel", (1500, 1040), [
+    obj("Title", [rt(pos=(0, 450), size=(1300, 80)), text("", 52), {"type": "LocalizedText", "Term": "KeysTitle"}]),
+    obj("Bindings", [rt(pos=(0, 0), size=(1400, 760))], keys_rows),
+    panel_button("DoneButton", "KeysDone", -455, "KeysPanel/Window", accent=True, width=500)])
 confirm_panel = pause_window("ConfirmPanel", (1200, 560), [
     obj("Question", [rt(pos=(0, 120), size=(1080, 200)), text("", 48), {"type": "LocalizedText", "Term": "LeaveFightQuestion"}]),
     obj("Buttons", [rt(pos=(0, -140), size=(1100, 136))], [
@@ -386,11 +397,12 @@ pause = {"name": "PauseCanvas", "components": [
      "_opacityButton": "PausePanel/Window/Right/OpacityButton", "_opacityText": "PausePanel/Window/Right/OpacityButton/Label",
      "_handButton": "PausePanel/Window/Right/HandButton", "_handText": "PausePanel/Window/Right/HandButton/Label",
      "_confirmPanel": "ConfirmPanel", "_stayButton": "ConfirmPanel/Window/Buttons/StayButton",
-     "_leaveButton": "ConfirmPanel/Window/Buttons/LeaveButton"},
+     "_leaveButton": "ConfirmPanel/Window/Buttons/LeaveButton",
+     "_keysButton": "PausePanel/Window/Right/KeysButton", "_keysPanel": "KeysPanel", "_keysDoneButton": "KeysPanel/Window/DoneButton"},
     {"type": "SoundVolumeController",
      "_soundEffectsText": "PausePanel/Window/Left/SoundEffectsButton/Label", "_musicText": "PausePanel/Window/Left/MusicButton/Label",
      "_soundEffectsButton": "PausePanel/Window/Left/SoundEffectsButton", "_musicButton": "PausePanel/Window/Left/MusicButton"}],
-    "children": [pause_main, pause_panel, confirm_panel]}
+    "children": [pause_main, pause_panel, confirm_panel, keys_panel]}
 txt = dump(pause) + "\n"
 json.loads(txt)
 open(os.path.join(HERE, "PauseCanvas.json"), "w").write(txt)

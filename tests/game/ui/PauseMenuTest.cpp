@@ -11,6 +11,7 @@
 #include "game/combat/DamageableObject.h"
 #include "game/persistence/GameData.h"
 #include "game/rooms/RoomController.h"
+#include "game/ui/KeyBindings.h"
 #include "game/ui/PauseMenuController.h"
 
 namespace {
@@ -133,6 +134,61 @@ TEST_F(PauseMenuTest, ControlSettingsActAtOnceAndAreKeptForTheNextGame) {
     SettingsStore::SetInt(ControlSettings::SizeKey, 7);
     EXPECT_EQ(ControlSettings::Load().size, 0);
     EXPECT_TRUE(h->log().Contains("\"controls-size\" = 7"));
+}
+
+}  // namespace
+
+namespace {
+
+class KeyBindingTest : public PauseMenuTest {};
+
+TEST_F(KeyBindingTest, AKeyRowTakesTheNextKeyAndTheGameFollowsIt) {
+    ASSERT_TRUE(h->LoadScene("GameScene"));
+    h->StepFrame();
+    PauseMenuController* pause = PauseMenuController::Current();
+    ASSERT_TRUE(h->TapObject("PauseButton"));
+    ASSERT_TRUE(h->TapObject("KeysButton"));
+    ASSERT_TRUE(h->TapObject("Key3"));  // move right
+    EXPECT_TRUE(pause->IsWaitingForKey());
+    h->PressKey("u");
+    EXPECT_FALSE(pause->IsWaitingForKey());
+    EXPECT_EQ(KeyBindings::Key(KeyAction::MoveRight), "u");
+    EXPECT_EQ(SettingsStore::GetString("key-move-right"), "u");
+
+    // A key another action has swaps the two; Escape while waiting keeps what was bound.
+    ASSERT_TRUE(h->TapObject("Key4"));  // sword, on j
+    h->PressKey("k");                   // the pistol's
+    EXPECT_EQ(KeyBindings::Key(KeyAction::Sword), "k");
+    EXPECT_EQ(KeyBindings::Key(KeyAction::Pistol), "j");
+    ASSERT_TRUE(h->TapObject("Key9"));
+    h->PressKey("escape");
+    EXPECT_FALSE(pause->IsWaitingForKey());
+    EXPECT_EQ(KeyBindings::Key(KeyAction::Map), "m");
+    EXPECT_TRUE(Shown("DoneButton"));
+    h->PressKey("escape");  // out of the keys, back to the panel
+    EXPECT_TRUE(Shown("ResumeButton"));
+    ASSERT_TRUE(h->TapObject("ResumeButton"));
+
+    // The player walks on the new key, not the old one.
+    GameObject* player = GameObject::Find("Player");
+    const float x0 = player->transform()->position().x;
+    h->KeyDown("d");
+    h->StepSeconds(0.3f);
+    h->KeyUp("d");
+    EXPECT_NEAR(player->transform()->position().x, x0, 0.01f);
+    h->KeyDown("u");
+    h->StepSeconds(0.3f);
+    h->KeyUp("u");
+    EXPECT_GT(player->transform()->position().x, x0 + 0.5f);
+
+    // Kept for the next game; damaged stored keys fall back to the defaults.
+    KeyBindings::Load();
+    EXPECT_EQ(KeyBindings::Key(KeyAction::MoveRight), "u");
+    SettingsStore::SetString("key-jump", "u");  // one key for two actions
+    KeyBindings::Load();
+    EXPECT_EQ(KeyBindings::Key(KeyAction::MoveRight), "d");
+    EXPECT_TRUE(h->log().Contains("using the default keys"));
+    EXPECT_FALSE(KeyBindings::Bind(KeyAction::Jump, "escape"));
 }
 
 }  // namespace
