@@ -8,13 +8,13 @@
 #include "game/app/SoundController.h"
 
 namespace {
-constexpr float kLookAhead = 0.5f;   // units: closer than this to something, the leap stops in place
 constexpr float kClimbSpeed = 2;     // units/s up in the first half, down in the second
 }  // namespace
 
 void JumpAttackAbility::VisitFields(FieldVisitor& v) {
     AttackAbility::VisitFields(v);
     v.Field("_landingMarkerPrefab", _landingMarkerPrefab);
+    v.Field("_lookAhead", _lookAhead);
 }
 
 void JumpAttackAbility::Attack(Transform* target) {
@@ -47,7 +47,7 @@ void JumpAttackAbility::FixedUpdate() {
     Vector3 d{_targetPosition.x - position.x, 0, _targetPosition.z - position.z};
     float distance = VectorMath::Magnitude(d);
     bool blocked = distance > 0.00001f &&
-                   Physics::Raycast(position, d / distance, kLookAhead, Physics::AllLayers).has_value();
+                   Physics::Raycast(position, d / distance, _lookAhead, Physics::AllLayers).has_value();
 
     Vector3 next = blocked ? position : StepTowardTarget(position, dt * speed);
     if (_currentDuration < _duration * 0.5f)

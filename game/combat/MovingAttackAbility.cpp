@@ -49,8 +49,12 @@ void MovingAttackAbility::MoveOwner(const Vector3& position) {
 }
 
 void MovingAttackAbility::PutOwnerDown() {
-    Vector3 p = OwnerPosition();
-    MoveOwner({p.x, 0, p.z});
+    // At once rather than at the next step: a walking actor's move controller would overwrite a pending
+    // move with its own, at the old height.
+    Rigidbody* body = Body();
+    Transform* owner = body ? body->transform() : transform();
+    Vector3 p = owner->position();
+    owner->SetPosition({p.x, 0, p.z});
 }
 
 float MovingAttackAbility::HorizontalDistanceToTarget(const Vector3& from) const {

@@ -1,0 +1,188 @@
+// Every boss room fought as a player fights it, through the on-screen controls: the store holds what the
+// route of docs/world.md gives by then (sword, pistol, hearts), the player comes in through the down
+// door, and a steady player keeps moving round the boss, stops for a moment to shoot the pistol at it
+// and moves on. That wins each fight: the boss dies, the doors open with their sound, the room is stored
+// as solved and the hatch prize rises. The same start with the player standing still loses.
+#include "engine/app/TestHarness.h"
+#include "engine/store/SettingsStore.h"
+#include "game/app/SoundController.h"
+#include "game/combat/DamageableObject.h"
+#include "game/items/ActivatableFloorController.h"
+#include "game/items/ChestUsableObjectController.h"
+#include "game/persistence/GameData.h"
+#include "game/persistence/WorldData.h"
+#include "game/rooms/DoorController.h"
+#include "game/rooms/RoomController.h"
+#include "tests/scenarios/ScenarioSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct BossRoom {
+    int room;
+    Vector2Int place;
+    int sword, pistol, maxHealth;  // what the route gives by then
+    bool hatch;                    // a prize rises from a hatch when the boss dies
+    Vector2Int keyDoorFrom{-1, -1};  // the place whose silver door into the room was opened
+};
+
+// In route order (docs/world.md, "Bosses").
+const BossRoom kBossRooms[] = {
+    {78, {5, 1}, 1, 1, 10, true},  {73, {0, 1}, 1, 1, 11, true},  {55, {6, 3}, 1, 2, 12, true},
+    {69, {8, 2}, 1, 2, 13, true, {8, 1}},  {17, {4, 6}, 3, 2, 13, true},  {20, {7, 6}, 3, 3, 14, true},
+    {22, {9, 6}, 3, 3, 15, true},  {103, {11, 10}, 3, 3, 20, false},
+};
+
+void SeedStore(const BossRoom& b) {
+    // Coming into the room through its down door, moving up.
+    SettingsStore::SetInt("room-x", b.place.x);
+    SettingsStore::SetInt("room-y", b.place.y);
+    SettingsStore::SetInt("room-transition-x", 0);
+    SettingsStore::SetInt("room-transition-y", 1);
+    PlayerData player;
+    player.Health = player.MaxHealth = b.maxHealth;
+    player.SwordType = b.sword;
+    player.PistolType = b.pistol;
+    GameData::SavePlayer(player);
+    if (b.keyDoorFrom.x >= 0) {
+        WorldData& world = WorldData::GetWorld();
+        world.UnlockDoor(b.keyDoorFrom, b.place);
+        world.Save();
+    }
+}
+
+GameObject* Boss() {
+    auto enemies = RoomController::FindEnemies();
+    return enemies.empty() ? nullptr : enemies.front();
+}
+
+DamageableObject* PlayerHealth() {
+    GameObject* player = GameObject::Find("Player");
+    return player ? player->GetComponent<DamageableObject>() : nullptr;
+}
+
+bool PlayerDead() {
+    DamageableObject* health = PlayerHealth();
+    return SceneManager::GetActiveScene()->name() != "GameScene" || !health || health->IsDead();
+}
+
+bool DoorsLocked() {
+    for (DoorController* door : FindObjectsOfType<DoorController>())
+        if (door->DoorStatus == DoorStatus::EnemiesLocked) return true;
+    return false;
+}
+
+class BossFightsScenario : public scenario::FreshStart, public ::testing::WithParamInterface<BossRoom> {
+protected:
+    std::unique_ptr<TestHarness> h;
+
+    void SetUp() override {
+        FreshStart::SetUp();
+        h = std::make_unique<TestHarness>();
+        ASSERT_TRUE(h->started());
+        SeedStore(GetParam());
+        ASSERT_TRUE(h->LoadScene("GameScene"));
+        h->StepSeconds(0.5f);
+        ASSERT_EQ(GameData::GetCurrentRoomNumber(), GetParam().room);
+        ASSERT_NE(Boss(), nullptr);
+        ASSERT_TRUE(DoorsLocked()) << "the boss locks the room";
+        // Into the room, clear of the doorway.
+        ASSERT_TRUE(h->HoldJoystick("MoveJoystick", {0, 1}));
+        h->StepSeconds(0.6f);
+        ASSERT_TRUE(h->ReleaseJoystick("MoveJoystick"));
+    }
+    void TearDown() override {
+        h.reset();
+        FreshStart::TearDown();
+    }
+
+    // Circles the boss at about four units, turning back every few seconds, and every half second stops
+    // for two frames to shoot at it. Returns when the boss is dead, the player is, or time is up.
+    void Fight(float seconds, bool& doorSound) {
+        float side = 1;
+        int frame = 0;
+        bool moving = false;
+        for (float t = 0; t < seconds; t += 1.0f / 60, ++frame) {
+            GameObject* boss = Boss();
+            if (!boss || PlayerDead()) break;
+            GameObject* player = GameObject::Find("Player");
+            Vector3 d = boss->transform()->position() - player->transform()->position();
+            // Just short of full length, so rounding never makes it longer than the joystick's range.
+            Vector2 toBoss = glm::normalize(Vector2(d.x, d.z) + Vector2(1e-4f, 0)) * 0.99f;
+            float distance = std::hypot(d.x, d.z);
+            if (frame % 180 == 0) side = -side;
+            int phase = frame % 30;
+            if (phase == 0) {
+                if (moving) ASSERT_TRUE(h->ReleaseJoystick("MoveJoystick"));
+                moving = false;
+                ASSERT_TRUE(h->HoldJoystick("ShootJoystick", toBoss));
+            } else if (phase == 2) {
+                ASSERT_TRUE(h->ReleaseJoystick("ShootJoystick"));
+            } else {
+                // Round the boss, backing off when it comes close; along a wall only the part of the move
+                // that does not lead into it (so never into a doorway), and the other way round when
+                // nothing is left.
+                Vector2 around(-toBoss.y * side, toBoss.x * side);
+                float keep = distance > 5.0f ? 0.7f : distance < 3.5f ? -1.0f : 0.0f;
+                Vector2 move = around + toBoss * keep;
+                Vector3 at = player->transform()->position();
+                if ((at.x > 3.6f && move.x > 0) || (at.x < -3.6f && move.x < 0)) move.x = 0;
+                if ((at.z > 2.1f && move.y > 0) || (at.z < -2.1f && move.y < 0)) move.y = 0;
+                if (glm::length(move) < 0.3f) {
+                    side = -side;
+                    move = -around;
+                }
+                ASSERT_TRUE(h->HoldJoystick("MoveJoystick", glm::normalize(move) * 0.99f));
+                moving = true;
+                h->StepFrame();
+            }
+            if (SoundController* sound = SoundController::GetInstance())
+                doorSound = doorSound || sound->lastPlayed() == "sounds/effects/DoorOpen";
+        }
+        if (moving) (void)h->ReleaseJoystick("MoveJoystick");
+    }
+};
+
+TEST_P(BossFightsScenario, AMovingShooterWinsAndTheRoomOpens) {
+    const BossRoom& b = GetParam();
+    ChestUsableObjectController* prize = b.hatch ? FindObjectOfType<ChestUsableObjectController>() : nullptr;
+    if (b.hatch) {
+        ASSERT_NE(prize, nullptr);
+        ASSERT_NE(FindObjectOfType<ActivatableFloorController>(), nullptr) << "the prize waits under its hatch";
+    }
+    float prizeHeight = prize ? prize->transform()->position().y : 0;
+
+    bool doorSound = false;
+    Fight(120, doorSound);
+    ASSERT_FALSE(PlayerDead()) << "room " << b.room << ": the boss won with "
+                               << (Boss() ? Boss()->GetComponent<DamageableObject>()->GetHealth() : 0) << " health left";
+    ASSERT_EQ(Boss(), nullptr) << "room " << b.room << ": time ran out";
+    h->StepSeconds(2);
+    if (SoundController* sound = SoundController::GetInstance())
+        doorSound = doorSound || sound->lastPlayed() == "sounds/effects/DoorOpen";
+    EXPECT_TRUE(doorSound) << "the doors open with their sound";
+    EXPECT_FALSE(DoorsLocked());
+    EXPECT_TRUE(WorldData::GetWorld().IsRoomActivated(b.room)) << "stored as solved";
+    auto stored = Json::Read<WorldData>(SettingsStore::GetString("world-data"));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_TRUE(stored->IsRoomActivated(b.room)) << "in the store itself";
+    if (b.hatch) {
+        EXPECT_EQ(FindObjectOfType<ActivatableFloorController>(), nullptr) << "the hatch opened";
+        EXPECT_GT(prize->transform()->position().y, prizeHeight + 0.2f) << "the prize rose";
+    }
+}
+
+TEST_P(BossFightsScenario, StandingStillLoses) {
+    ASSERT_FALSE(PlayerDead()) << SceneManager::GetActiveScene()->name() << " " << PlayerHealth();
+    for (float t = 0; t < 90 && !PlayerDead(); t += 0.5f) h->StepSeconds(0.5f);
+    EXPECT_TRUE(PlayerDead()) << "room " << GetParam().room << ": the boss never got the player";
+    EXPECT_FALSE(WorldData::GetWorld().IsRoomActivated(GetParam().room));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBoss, BossFightsScenario, ::testing::ValuesIn(kBossRooms),
+                         [](const ::testing::TestParamInfo<BossRoom>& info) { return "Room" + std::to_string(info.param.room); });
+
+}  // namespace
