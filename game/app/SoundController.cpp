@@ -30,6 +30,7 @@ void SoundController::PlayClip(const AudioClip* clip, float volume) {
     source->PlayOneShot(clip, volume);
     ++_playedCount;
     _lastPlayed = clip->name();
+    ++_playedByName[_lastPlayed];
 }
 
 void SoundController::VisitFields(FieldVisitor& v) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
@@ -56,6 +57,12 @@ public:
     // Effects started so far and the asset path of the latest one (diagnostics and tests).
     int playedCount() const { return _playedCount; }
     const std::string& lastPlayed() const { return _lastPlayed; }
+    // How often the clip of that name ("sounds/effects/DoorOpen") has been played, even when other
+    // clips followed it in the same frame.
+    int PlayedCount(const std::string& clipName) const {
+        auto it = _playedByName.find(clipName);
+        return it == _playedByName.end() ? 0 : it->second;
+    }
 
 private:
     AssetRef<AudioClip> _openDoor;
@@ -89,4 +96,5 @@ private:
     Ref<AudioSource> _source;
     int _playedCount = 0;
     std::string _lastPlayed;
+    std::unordered_map<std::string, int> _playedByName;  // one entry per clip of this controller
 };

@@ -101,7 +101,7 @@ protected:
 
     // Circles the boss at about four units, turning back every few seconds, and every half second stops
     // for two frames to shoot at it. Returns when the boss is dead, the player is, or time is up.
-    void Fight(float seconds, bool& doorSound) {
+    void Fight(float seconds) {
         float side = 1;
         int frame = 0;
         bool moving = false;
@@ -139,8 +139,6 @@ protected:
                 moving = true;
                 h->StepFrame();
             }
-            if (SoundController* sound = SoundController::GetInstance())
-                doorSound = doorSound || sound->lastPlayed() == "sounds/effects/DoorOpen";
         }
         if (moving) (void)h->ReleaseJoystick("MoveJoystick");
     }
@@ -155,15 +153,15 @@ TEST_P(BossFightsScenario, AMovingShooterWinsAndTheRoomOpens) {
     }
     float prizeHeight = prize ? prize->transform()->position().y : 0;
 
-    bool doorSound = false;
-    Fight(120, doorSound);
+    SoundController* sound = SoundController::GetInstance();
+    ASSERT_NE(sound, nullptr);
+    const int doorSounds = sound->PlayedCount("sounds/effects/DoorOpen");
+    Fight(120);
     ASSERT_FALSE(PlayerDead()) << "room " << b.room << ": the boss won with "
                                << (Boss() ? Boss()->GetComponent<DamageableObject>()->GetHealth() : 0) << " health left";
     ASSERT_EQ(Boss(), nullptr) << "room " << b.room << ": time ran out";
     h->StepSeconds(2);
-    if (SoundController* sound = SoundController::GetInstance())
-        doorSound = doorSound || sound->lastPlayed() == "sounds/effects/DoorOpen";
-    EXPECT_TRUE(doorSound) << "the doors open with their sound";
+    EXPECT_EQ(sound->PlayedCount("sounds/effects/DoorOpen"), doorSounds + 1) << "the doors open with their sound";
     EXPECT_FALSE(DoorsLocked());
     EXPECT_TRUE(WorldData::GetWorld().IsRoomActivated(b.room)) << "stored as solved";
     auto stored = Json::Read<WorldData>(SettingsStore::GetString("world-data"));
