@@ -447,8 +447,12 @@ void LevelBuilderGame::BuildEverythingElse(LevelData& level) {
         if (auto* changer = walls->GetComponentInChildren<RoomWallMaterialChanger>())
             changer->SetMaterial(ThemeMaterial(level.theme));
     CheckAndAddObjectToStaticBatchList(walls, *_staticBatchingList);
-    for (int side : {SideUp, SideDown, SideRight, SideLeft})
+    for (int side : {SideUp, SideDown, SideRight, SideLeft}) {
+        // A doorway place without a door is a piece of wall, in the walls' theme.
+        if (GameObject* object = sideObjects[side])
+            if (auto* changer = object->GetComponent<RoomWallMaterialChanger>()) changer->SetMaterial(ThemeMaterial(level.theme));
         CheckAndAddObjectToStaticBatchList(sideObjects[side], *_staticBatchingList);
+    }
 
     const TemplateRef* lightPrefab = nullptr;
     switch (level.theme) {

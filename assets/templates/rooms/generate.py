@@ -214,8 +214,6 @@ def main():
     theme = {name: material("Theme" + name, "#ffffff", texture=f"{TEXTURES}/Palette{name}") for name in PALETTES}
     door_mat = material("DoorParts", "#ffffff", texture=f"{TEXTURES}/DoorPalette")
     frame = material("DoorFrame", "#3a4150")
-    sealed = material("SealedPanel", "#6f7784")
-    sealed_seam = material("SealedSeam", "#2a2f38")
     rubble = material("Rubble", "#8a7a66")
     rubble_dark = material("RubbleDark", "#5e5346")
     lamp_open = material("LampOpen", "#2a6b3a", emission="#3cff7a")
@@ -303,15 +301,15 @@ def main():
                 cube("PostRight", (OPENING - 0.15, (WALL_HEIGHT + 0.3 - 0.2) / 2, 0), (0.3, WALL_HEIGHT + 0.5, 1.15), mat),
                 cube("Lintel", (0, WALL_HEIGHT + 0.15, 0), (2 * OPENING, 0.3, 1.15), mat)]
 
-    # Empty door place: a sealed panel between the posts, the same in every theme.
-    sealed_children = posts(frame) + [
-        obj("Panel", (0, (WALL_HEIGHT - 0.2) / 2, 0), scale=(2 * OPENING - 0.6, WALL_HEIGHT + 0.2, 0.8),
-            components=[renderer("Cube", sealed), box_collider((1, 1, 1))], layer=WALL_LAYER),
-        cube("Seam", (0, 0.7, 0.41), (0.06, 1.4, 0.02), sealed_seam),
-        cube("RibLow", (0, 0.35, 0.41), (2 * OPENING - 0.8, 0.06, 0.02), sealed_seam),
-        cube("RibHigh", (0, 1.1, 0.41), (2 * OPENING - 0.8, 0.06, 0.02), sealed_seam),
+    # Empty door place: the wall goes on through it, in the room's theme like the walls around it, so a
+    # side without a door never reads as a closed door.
+    empty_children = [
+        obj("Wall", (0, (WALL_HEIGHT - 0.2) / 2, 0), scale=(2 * OPENING, WALL_HEIGHT + 0.2, 1),
+            components=[renderer(wall_mesh, theme["Base"]), box_collider((1, 1, 1))], layer=WALL_LAYER),
+        obj("WallCap", (0, WALL_HEIGHT + 0.06, 0), scale=(2 * OPENING, 0.12, 1.1), components=[renderer(trim_mesh, theme["Base"])]),
     ]
-    template("EmptyDoorPlace", obj("EmptyDoorPlace", static=True, children=sealed_children))
+    template("EmptyDoorPlace", obj("EmptyDoorPlace", static=True, children=empty_children, components=[
+        {"type": "RoomWallMaterialChanger", "_meshRenderersToChange": ["Wall", "WallCap"]}]))
 
     # The door's leaf is a gate of bars; the key locks swap in a leaf mesh that carries a padlock.
     def leaf_boxes():
