@@ -16,7 +16,7 @@
 //
 // Reading never throws and never trusts the text: invalid text (or text that is not an object) yields
 // no record; a missing key, or a value of the wrong type or out of range, leaves the field at its
-// default; unknown keys are ignored. Field types: bool, integers, enumerations, float/double, strings,
+// default (a checked read also names the first such value); unknown keys are ignored. Field types: bool, integers, enumerations, float/double, strings,
 // Vector2Int ({"x":…,"y":…}), Vector2/Vector3, asset references (their path), std::vector (also
 // std::vector<bool>), std::array (read only when the length matches), std::map<std::string, T>, and
 // records. A record's Visit is a template, so headers that declare records need not include this one.
@@ -279,15 +279,19 @@ inline std::optional<Value> Parse(std::string_view text) noexcept {
     }
 }
 
-// Fills `record` from the text; false (record untouched) when the text is not a JSON object.
+using ReadProblem = detail::ReadProblem;
+
+// Fills `record` from the text; false (record untouched) when the text is not a JSON object. With
+// `problem`, the first value that did not fit its field (wrong type, out of range, wrong length) is
+// described there; the read itself goes on as without it.
 template <Record T>
-bool ReadInto(std::string_view text, T& record) noexcept {
+bool ReadInto(std::string_view text, T& record, ReadProblem* problem = nullptr) noexcept {
     // The parser stops at a NUL byte as if the text ended there; whatever follows would go unread.
     if (text.find('\0') != std::string_view::npos) return false;
     try {
         T read = record;
         detail::RecordSink<T> root(&read);
-        detail::EventRouter router(&root);
+        detail::EventRouter router(&root, problem);
         if (!nlohmann::json::sax_parse(text.begin(), text.end(), &router) || !router.rootWasObject()) return false;
         record = std::move(read);
         return true;
@@ -298,10 +302,10 @@ bool ReadInto(std::string_view text, T& record) noexcept {
 
 // A default record filled from the text, or nothing when the text is not a JSON object.
 template <Record T>
-std::optional<T> Read(std::string_view text) noexcept {
+std::optional<T> Read(std::string_view text, ReadProblem* problem = nullptr) noexcept {
     try {
         T record{};
-        if (!ReadInto(text, record)) return std::nullopt;
+        if (!ReadInto(text, record, problem)) return std::nullopt;
         return record;
     } catch (...) {
         return std::nullopt;

@@ -7,6 +7,7 @@
 // wrong type) is skipped whole. Sinks live in per-depth slots, so a read allocates nothing of its own.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -179,22 +180,26 @@ void WriteValue(std::string& out, const T& field) {
 
 class SinkSlot;
 
-// Receives one value. The defaults ignore it, so each sink only says what it takes.
+// How a sink took a value. Anything but Taken leaves its field as it was; a checked read reports it.
+enum class Take : std::uint8_t { Taken, WrongType, OutOfRange, WrongLength };
+
+// Receives one value. The defaults refuse it as of the wrong type, so each sink only says what it takes.
 class Sink {
 public:
     virtual ~Sink() = default;
-    virtual void Bool(bool) {}
-    virtual void Int(std::int64_t) {}
-    virtual void UInt(std::uint64_t) {}
-    virtual void Float(double) {}
-    virtual void String(std::string&) {}
-    // An object or array arrives; false skips it whole.
+    virtual Take Bool(bool) { return Take::WrongType; }
+    virtual Take Int(std::int64_t) { return Take::WrongType; }
+    virtual Take UInt(std::uint64_t) { return Take::WrongType; }
+    virtual Take Float(double) { return Take::WrongType; }
+    virtual Take String(std::string&) { return Take::WrongType; }
+    // An object or array arrives; false skips it whole (it is of the wrong type).
     virtual bool BeginObject() { return false; }
     virtual bool BeginArray() { return false; }
     // Inside an object: the sink of the member, or nullptr to skip it. Inside an array: the next element.
     virtual Sink* Key(const std::string& /*name*/, SinkSlot& /*slot*/) { return nullptr; }
     virtual Sink* Element(SinkSlot& /*slot*/) { return nullptr; }
-    virtual void End() {}
+    // The object or array ended; anything but Taken when it was not taken as a whole.
+    virtual Take End() { return Take::Taken; }
 };
 
 // Room for the sink of one value at one depth; reused by the next value at that depth.
@@ -255,11 +260,15 @@ class IntegerSink final : public Sink {
 
 public:
     explicit IntegerSink(T* field) : _field(field) {}
-    void Int(std::int64_t v) override {
-        if (FitsInteger<I>(v)) *_field = static_cast<T>(static_cast<I>(v));
+    Take Int(std::int64_t v) override {
+        if (!FitsInteger<I>(v)) return Take::OutOfRange;
+        *_field = static_cast<T>(static_cast<I>(v));
+        return Take::Taken;
     }
-    void UInt(std::uint64_t v) override {
-        if (FitsInteger<I>(v)) *_field = static_cast<T>(static_cast<I>(v));
+    Take UInt(std::uint64_t v) override {
+        if (!FitsInteger<I>(v)) return Take::OutOfRange;
+        *_field = static_cast<T>(static_cast<I>(v));
+        return Take::Taken;
     }
 
 private:
@@ -269,7 +278,10 @@ private:
 class BoolSink final : public Sink {
 public:
     explicit BoolSink(bool* field) : _field(field) {}
-    void Bool(bool v) override { *_field = v; }
+    Take Bool(bool v) override {
+        *_field = v;
+        return Take::Taken;
+    }
 
 private:
     bool* _field;
@@ -279,18 +291,29 @@ template <class T>
 class FloatSink final : public Sink {
 public:
     explicit FloatSink(T* field) : _field(field) {}
-    void Int(std::int64_t v) override { *_field = static_cast<T>(v); }
-    void UInt(std::uint64_t v) override { *_field = static_cast<T>(v); }
-    void Float(double v) override { *_field = static_cast<T>(v); }
+    Take Int(std::int64_t v) override { return Set(static_cast<double>(v)); }
+    Take UInt(std::uint64_t v) override { return Set(static_cast<double>(v)); }
+    Take Float(double v) override { return Set(v); }
 
 private:
+    // A double beyond the float's range would be undefined to convert.
+    Take Set(double v) {
+        if constexpr (std::is_same_v<T, float>)
+            if (!(v >= -std::numeric_limits<float>::max() && v <= std::numeric_limits<float>::max())) return Take::OutOfRange;
+        *_field = static_cast<T>(v);
+        return Take::Taken;
+    }
+
     T* _field;
 };
 
 class StringSink final : public Sink {
 public:
     explicit StringSink(std::string* field) : _field(field) {}
-    void String(std::string& v) override { *_field = std::move(v); }
+    Take String(std::string& v) override {
+        *_field = std::move(v);
+        return Take::Taken;
+    }
 
 private:
     std::string* _field;
@@ -299,7 +322,10 @@ private:
 class AssetPathSink final : public Sink {
 public:
     explicit AssetPathSink(AssetRefBase* field) : _field(field) {}
-    void String(std::string& v) override { _field->SetPath(std::move(v)); }
+    Take String(std::string& v) override {
+        _field->SetPath(std::move(v));
+        return Take::Taken;
+    }
 
 private:
     AssetRefBase* _field;
@@ -372,7 +398,10 @@ private:
 class BoolElementSink final : public Sink {
 public:
     BoolElementSink(std::vector<bool>* list, size_t index) : _list(list), _index(index) {}
-    void Bool(bool v) override { (*_list)[_index] = v; }
+    Take Bool(bool v) override {
+        (*_list)[_index] = v;
+        return Take::Taken;
+    }
 
 private:
     std::vector<bool>* _list;
@@ -409,8 +438,10 @@ public:
         if (_count++ >= N) return nullptr;
         return MakeSink((*_read)[_count - 1], slot);
     }
-    void End() override {
-        if (_count == N) *_field = std::move(*_read);
+    Take End() override {
+        if (_count != N) return Take::WrongLength;
+        *_field = std::move(*_read);
+        return Take::Taken;
     }
 
 private:
@@ -462,61 +493,62 @@ Sink* MakeSink(F& field, SinkSlot& slot) {
     }
 }
 
+// The first value a read could not take: where it stands ("Collection[2].Count", "" for the root) and
+// why. Unknown keys and missing keys are no problem.
+struct ReadProblem {
+    std::string path;
+    Take what = Take::Taken;
+    explicit operator bool() const { return what != Take::Taken; }
+    // "Collection[2].Count has the wrong type"
+    std::string Describe() const {
+        static constexpr const char* kWhy[] = {"is fine", "has the wrong type", "is out of range", "has the wrong length"};
+        return (path.empty() ? std::string("the record") : "\"" + path + "\"") + " " + kWhy[static_cast<int>(what)];
+    }
+};
+
 // The event handler nlohmann's parser drives. Values inside anything skipped are only counted.
 class EventRouter {
 public:
     using json = nlohmann::json;
 
-    explicit EventRouter(Sink* root) : _root(root) {}
+    // With `problem`, the first value that does not fit its field is described there.
+    explicit EventRouter(Sink* root, ReadProblem* problem = nullptr) : _root(root), _problem(problem) {}
     // True once the whole text was one object and reached the root sink.
     bool rootWasObject() const { return _rootWasObject; }
 
     bool null() {
-        Target();
+        if (Target()) Report(Take::WrongType);
         return true;
     }
     bool boolean(bool v) {
-        if (Sink* s = Target()) s->Bool(v);
+        if (Sink* s = Target()) Report(s->Bool(v));
         return true;
     }
     bool number_integer(json::number_integer_t v) {
-        if (Sink* s = Target()) s->Int(v);
+        if (Sink* s = Target()) Report(s->Int(v));
         return true;
     }
     bool number_unsigned(json::number_unsigned_t v) {
-        if (Sink* s = Target()) s->UInt(v);
+        if (Sink* s = Target()) Report(s->UInt(v));
         return true;
     }
     bool number_float(json::number_float_t v, const json::string_t&) {
-        if (Sink* s = Target()) s->Float(v);
+        if (Sink* s = Target()) Report(s->Float(v));
         return true;
     }
     bool string(json::string_t& v) {
-        if (Sink* s = Target()) s->String(v);
+        if (Sink* s = Target()) Report(s->String(v));
         return true;
     }
     bool binary(json::binary_t&) { return false; }
-    bool start_object(std::size_t) {
-        const bool atRoot = _skipDepth == 0 && _frames.empty() && !_rootTaken;
-        Sink* s = Target();
-        if (s && _frames.size() < kMaxDepth && s->BeginObject()) {
-            if (atRoot) _rootWasObject = true;
-            _frames.push_back({s, nullptr, true});
-        } else {
-            ++_skipDepth;
-        }
-        return true;
-    }
-    bool start_array(std::size_t) {
-        Sink* s = Target();
-        if (s && _frames.size() < kMaxDepth && s->BeginArray())
-            _frames.push_back({s, nullptr, false});
-        else
-            ++_skipDepth;
-        return true;
-    }
+    bool start_object(std::size_t) { return Start(true); }
+    bool start_array(std::size_t) { return Start(false); }
     bool key(json::string_t& name) {
-        if (_skipDepth == 0) _frames.back().member = _frames.back().container->Key(name, _slots[_frames.size()]);
+        if (_skipDepth == 0) {
+            Frame& top = _frames.back();
+            top.member = top.container->Key(name, _slots[_frames.size()]);
+            if (_problem) top.key = name;
+        }
         return true;
     }
     bool end_object() { return End(); }
@@ -529,6 +561,8 @@ private:
         Sink* container;
         Sink* member;  // objects: the sink of the member whose key came last
         bool isObject;
+        std::string key;     // objects: the key that came last (checked reads only)
+        size_t index = 0;    // arrays: elements so far
     };
 
     // The sink of the value that is arriving, or nullptr when it is to be skipped.
@@ -541,7 +575,20 @@ private:
         }
         Frame& top = _frames.back();
         if (top.isObject) return std::exchange(top.member, nullptr);  // nullptr: an unknown key
+        ++top.index;
         return top.container->Element(_slots[_frames.size()]);
+    }
+    bool Start(bool isObject) {
+        const bool atRoot = _skipDepth == 0 && _frames.empty() && !_rootTaken;
+        Sink* s = Target();
+        if (s && _frames.size() < kMaxDepth && (isObject ? s->BeginObject() : s->BeginArray())) {
+            if (atRoot && isObject) _rootWasObject = true;
+            _frames.push_back({s, nullptr, isObject, {}, 0});
+        } else {
+            if (s) Report(Take::WrongType);
+            ++_skipDepth;
+        }
+        return true;
     }
     bool End() {
         if (_skipDepth > 0) {
@@ -549,12 +596,32 @@ private:
             return true;
         }
         Sink* s = _frames.back().container;
+        const Take taken = s->End();
+        if (taken != Take::Taken) Report(taken, _frames.size() - 1);
         _frames.pop_back();
-        s->End();
         return true;
+    }
+    // Records the first problem, at the value that just arrived (or, for an ending container, at the
+    // container itself: the path through the first `depth` frames).
+    void Report(Take taken, size_t depth = SIZE_MAX) {
+        if (taken == Take::Taken || !_problem || *_problem) return;
+        depth = std::min(depth, _frames.size());
+        std::string path;
+        for (size_t i = 0; i < depth; ++i) {
+            const Frame& f = _frames[i];
+            if (f.isObject) {
+                if (!path.empty()) path += '.';
+                path += f.key;
+            } else {
+                path += '[' + std::to_string(f.index - 1) + ']';
+            }
+        }
+        _problem->path = std::move(path);
+        _problem->what = taken;
     }
 
     Sink* _root;
+    ReadProblem* _problem;
     bool _rootTaken = false;
     bool _rootWasObject = false;
     int _skipDepth = 0;

@@ -2,6 +2,7 @@
 // [store] integer keys and stored records, [resets] death and new game.
 #include "game/persistence/GameData.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -12,6 +13,7 @@
 #include "game/persistence/Constants.h"
 #include "game/persistence/Inventory.h"
 #include "game/persistence/LevelLoader.h"
+#include "game/persistence/StoredRecords.h"
 #include "game/persistence/WorldData.h"
 #include "game/persistence/WorldFacts.h"
 
@@ -38,15 +40,33 @@ void KeepBrokenText(const std::string& key, const std::string& text, const std::
                     "; using the default record (the text is kept under \"" + key + ".broken\")");
 }
 
-// The record stored under the key; nothing when the key is absent or empty (silently) or when its text
-// is not a record of this kind (logged, text kept).
+std::string Join(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& part : parts) out += (out.empty() ? "" : "; ") + part;
+    return out;
+}
+
+// The record stored under the key, checked field by field; nothing when the key is absent or empty
+// (silently) or when its text is damaged (logged, text kept aside). A mended record is stored mended
+// at once, with the original aside, so the line is written once.
 template <class T>
-std::optional<T> ReadStoredRecord(const std::string& key) {
-    std::string text = SettingsStore::GetString(key);
+std::optional<T> ReadStoredRecord(const std::string& key, CheckedRecord<T> (*read)(std::string_view)) {
+    const std::string text = SettingsStore::GetString(key);
     if (text.empty()) return std::nullopt;
-    if (std::optional<T> record = Json::Read<T>(text)) return record;
-    KeepBrokenText(key, text, "is not valid JSON of its record");
-    return std::nullopt;
+    CheckedRecord<T> checked = read(text);
+    if (!checked.record) {
+        KeepBrokenText(key, text, checked.damage);
+        return std::nullopt;
+    }
+    if (checked.Mended()) {
+        Debug::LogError("GameData: the record stored under \"" + key + "\" was mended: " + Join(checked.mends) +
+                        " (the original text is kept under \"" + key + ".broken\")");
+        GameData::SaveTogether([&] {
+            SettingsStore::SetString(key + ".broken", text);
+            SettingsStore::SetString(key, Json::Write(*checked.record));
+        });
+    }
+    return std::move(checked.record);
 }
 
 WorldGrid MakeWorldGrid() {
@@ -226,7 +246,14 @@ bool GameData::SaveTogether(const std::function<void()>& change) { return Settin
 int GameData::GetData(DataKey key) {
     std::string_view name = DataKeyName(key);
     if (name.empty()) return 0;
-    return SettingsStore::GetInt(name, 0);
+    const int value = SettingsStore::GetInt(name, 0);
+    if (value >= 0 && value <= MaxDataValue) return value;
+    // Callers add to it (parts, the storyline): out of range it would overflow, so it is mended once.
+    const int mended = std::clamp(value, 0, MaxDataValue);
+    Debug::LogError("GameData: the value stored under \"" + std::string(name) + "\" is out of range (" + std::to_string(value) +
+                    ", not 0 to " + std::to_string(MaxDataValue) + "); mended to " + std::to_string(mended));
+    SettingsStore::SetInt(name, mended);
+    return mended;
 }
 
 void GameData::SetData(DataKey key, int value) {
@@ -235,31 +262,24 @@ void GameData::SetData(DataKey key, int value) {
         Debug::LogError("GameData: SetData with an unknown key " + std::to_string(static_cast<int>(key)));
         return;
     }
+    if (value < 0 || value > MaxDataValue) {
+        Debug::LogError("GameData: SetData(" + std::string(name) + ", " + std::to_string(value) + ") is out of range; kept to 0 to " +
+                        std::to_string(MaxDataValue));
+        value = std::clamp(value, 0, MaxDataValue);
+    }
     SettingsStore::SetInt(name, value);
     if (key == DataKey::Coins) OnPartsAmountChanged.Invoke(value);
 }
 
 PlayerData GameData::GetDefaultPlayer() { return PlayerData{}; }
 
-PlayerData GameData::GetPlayer() { return ReadStoredRecord<PlayerData>(kPlayerData).value_or(GetDefaultPlayer()); }
+PlayerData GameData::GetPlayer() { return ReadStoredRecord(kPlayerData, &StoredRecords::ReadPlayer).value_or(GetDefaultPlayer()); }
 
 void GameData::SavePlayer(const PlayerData& player) { SettingsStore::SetString(kPlayerData, Json::Write(player)); }
 
 WorldFogData& GameData::GetWorldFog() {
     if (worldFogData) return *worldFogData;
-    worldFogData.emplace();
-    const std::string text = SettingsStore::GetString(kWorldFogData);
-    if (text.empty()) return *worldFogData;
-    std::optional<WorldFogData> stored = Json::Read<WorldFogData>(text);
-    if (!stored) {
-        KeepBrokenText(kWorldFogData, text, "is not valid JSON of its record");
-    } else if (stored->world.size() != static_cast<size_t>(WorldFogData::PlacesCount)) {
-        KeepBrokenText(kWorldFogData, text,
-                       "holds " + std::to_string(stored->world.size()) + " map places instead of " +
-                           std::to_string(WorldFogData::PlacesCount));
-    } else {
-        worldFogData = std::move(*stored);
-    }
+    worldFogData = ReadStoredRecord(kWorldFogData, &StoredRecords::ReadWorldFog).value_or(WorldFogData{});
     return *worldFogData;
 }
 
@@ -274,7 +294,7 @@ void GameData::OpenWorldFogCell(Vector2Int coordinates) {
     SaveWorldFog();
 }
 
-Inventory GameData::GetInventory() { return ReadStoredRecord<Inventory>(kInventoryData).value_or(Inventory{}); }
+Inventory GameData::GetInventory() { return ReadStoredRecord(kInventoryData, &StoredRecords::ReadInventory).value_or(Inventory{}); }
 
 void GameData::SaveInventory(const Inventory& inventory) {
     const std::string text = Json::Write(inventory);
@@ -283,7 +303,7 @@ void GameData::SaveInventory(const Inventory& inventory) {
 }
 
 std::optional<LevelPlayerData> GameData::LoadLevelPlayerData(int levelNumber) {
-    return ReadStoredRecord<LevelPlayerData>(kLevelPlayerDataPrefix + std::to_string(levelNumber));
+    return ReadStoredRecord(kLevelPlayerDataPrefix + std::to_string(levelNumber), &StoredRecords::ReadLevelPlayerData);
 }
 
 void GameData::SaveLevelPlayerData(int levelNumber, const LevelPlayerData& playerData) {
@@ -293,7 +313,9 @@ void GameData::SaveLevelPlayerData(int levelNumber, const LevelPlayerData& playe
 }
 
 WorldData GameData::LoadOrCreateWorld() {
-    std::optional<WorldData> stored = ReadStoredRecord<WorldData>(kWorldData);
+    // A record that cannot be read is kept aside and the game goes on with a new world: its special
+    // doors are all there, locked.
+    std::optional<WorldData> stored = ReadStoredRecord(kWorldData, &StoredRecords::ReadWorld);
     if (!stored) return WorldData::CreateNewWorld();
     WorldData world = std::move(*stored);
     if (world.Version == Constants::WORLD_VERSION) return world;

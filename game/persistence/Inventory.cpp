@@ -34,10 +34,17 @@ const InventoryItem* Inventory::Find(LevelObjectType type) const { return const_
 
 void Inventory::AddItem(LevelObjectType type, int count) {
     InventoryItem* item = Find(type);
+    // Counts stay within MaxCount, so the sum of two can never overflow.
+    const auto bounded = [type](long long total) {
+        if (total <= InventoryItem::MaxCount) return static_cast<int32_t>(total);
+        Debug::LogError("Inventory: " + std::string(LevelObjectTypeName(type)) + " count " + std::to_string(total) +
+                        " is more than the inventory holds; kept at " + std::to_string(InventoryItem::MaxCount));
+        return InventoryItem::MaxCount;
+    };
     if (item)
-        item->Count += count;
+        item->Count = bounded(static_cast<long long>(item->Count) + count);
     else
-        item = &Collection.emplace_back(type, count);
+        item = &Collection.emplace_back(type, bounded(count));
     Debug::Log(std::string(LevelObjectTypeName(type)) + " count = " + std::to_string(item->Count));
     Save();
 }

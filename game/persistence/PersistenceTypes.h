@@ -219,6 +219,8 @@ enum class DataKey : int32_t {
     TutorialMoveAnimationCompleted = 14,
 };
 inline constexpr int DataKeyCount = 15;
+// Every DataKey value lies in [0, MaxDataValue] (parts included), so arithmetic on it never overflows.
+inline constexpr int MaxDataValue = 1000000;
 // "Coins", "StorylineProgress", …; "" for a value outside the enumeration.
 std::string_view DataKeyName(DataKey key);
 
@@ -295,6 +297,12 @@ struct LevelPlayerData {
 // --- the game state store --------------------------------------------------------------------------
 
 struct PlayerData {
+    // Bounds of a stored record (StoredRecords checks them): far above what play reaches.
+    static constexpr int32_t MaxMaxHealth = 1000;
+    static constexpr int32_t MaxWeaponType = 3;
+    static constexpr int32_t MaxBombsType = 1;
+    static constexpr int32_t MaxWeaponColor = 2;
+
     int32_t Health = 10;
     int32_t MaxHealth = 10;
     int32_t SwordType = 0;    // 0 none, 1 first, 2 crafted, 3 best
@@ -352,6 +360,9 @@ struct DoorData {
 // --- inventory --------------------------------------------------------------------------------------
 
 struct InventoryItem {
+    // The most of one type the inventory holds; counts never grow past it.
+    static constexpr int32_t MaxCount = 9999;
+
     LevelObjectType Type = LevelObjectType::None;
     int32_t Count = 0;
 

@@ -68,7 +68,7 @@ TEST_F(SaveBatchTest, EveryMultiKeyChangeIsStoredWholeOrNotAtAll) {
              SettingsStore::SetInt("room-y", 4);
          },
          [] { GameData::SetNewRoom({9, 3}, true); }, 5},
-        {"a restart after death", [] { SettingsStore::SetInt("room-x", 7); SettingsStore::SetString("player-data", R"({"Health":0})"); },
+        {"a restart after death", [] { SettingsStore::SetInt("room-x", 7); SettingsStore::SetString("player-data", R"({"Health":3})"); },
          [] { GameData::RestarAfterDeath(); }, 5},
         {"the world upgrade that gives the rocket boots", [v0World] { SettingsStore::SetString("world-data", v0World); },
          [] { WorldData::GetWorld(); }, 2},
