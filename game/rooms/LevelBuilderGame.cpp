@@ -183,14 +183,14 @@ void LevelBuilderGame::VisitFields(FieldVisitor& v) {
 void LevelBuilderGame::Start() {
     BombTimerBulletController::s_ExplodeBombDoors = &UsableObjectController::ExplodeBombDoors;
     int room = GameData::GetCurrentRoomNumber();
-    std::optional<LevelData> level = LevelLoader::Load(room);
+    std::string failure;
+    std::optional<LevelData> level = LevelLoader::Load(room, &failure);
     if (!level) {
         // Without a level there is no room to play in: back to the main menu rather than an empty scene.
-        // The loader has said what is wrong with a file that exists.
         const std::string file = "Levels/" + std::to_string(room);
         if (LevelLoader::Exists(room))
             Debug::LogError("Level builder: the level file of the current room " + std::to_string(room) + " (" + file +
-                            ") could not be read; loading " + kMainMenuScene);
+                            ") could not be read" + (failure.empty() ? std::string() : ": " + failure) + "; loading " + kMainMenuScene);
         else
             Debug::LogError("Level builder: no level file for the current room " + std::to_string(room) + " (" + file +
                             "); loading " + kMainMenuScene);

@@ -65,7 +65,7 @@ TEST_F(PersistenceTest, LevelLoaderRejectsLevelsWithoutAGrid) {
         log.Clear();
         WriteResource("Levels/7", c.text);
         EXPECT_FALSE(LevelLoader::Load(7).has_value());
-        EXPECT_TRUE(log.ContainsError("\"Levels/7\" " + std::string(c.logged)))
+        EXPECT_TRUE(log.ContainsError("\"Levels/7\" is refused: ") && log.ContainsError(c.logged))
             << (log.Lines().empty() ? "" : log.Lines()[0].text);
     }
 

@@ -395,6 +395,46 @@ TEST_F(RoomTest, ARoomWithoutALevelFileStartsInTheStartRoomOrFallsBackToTheMainM
     EXPECT_EQ(GameData::GetRoomTransitionDirection(), (Vector2Int{0, 0})) << "entered at the spawn point";
 }
 
+// A level file that is valid JSON but not a level the game can build is refused like a damaged one:
+// one error line naming the file and the first bad field, then the main menu.
+TEST_F(RoomTest, ALevelFileWithAValueOutsideItsEnumOrBeyondAnyRoomIsRefused) {
+    struct Case {
+        std::string text;
+        const char* field;
+    };
+    LevelText typed, doorSide, doorStatus, themed, sized, huge;
+    typed.Cell(2, 3, 9999);
+    doorSide.doors = R"([{"direction":1,"status":0},{"direction":77,"status":0}])";
+    doorStatus.doors = R"([{"direction":4,"status":9}])";
+    themed.theme = 42;
+    sized.sizeType = 5;
+    huge.width = 300;
+    huge.height = 300;
+    const Case cases[] = {
+        {typed.Json(), "\"cells[17].type\" is 9999, not an object type"},
+        {doorSide.Json(), "\"doors[1].direction\" is 77, not one side"},
+        {doorStatus.Json(), "\"doors[0].status\" is 9, not a door status"},
+        {themed.Json(), "\"theme\" is 42, not a theme"},
+        {sized.Json(), "\"SizeType\" is 5, not a size type"},
+        {R"({"cells":[{"type":"7"}],"width":1})", "\"cells[0].type\" has the wrong type"},
+        {huge.Json(), "the file is 2160083 bytes long, more than any room's level (262144)"},
+        {LevelText{22 * 2 + 2, 14 * 2}.Json(), "the level has 1288 cells 46 wide, more than any room (616 cells, 44 wide)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        Engine::Reset();
+        ScopedScene menu("MainMenuScene", [](Scene&) { GameObject::Create("Menu"); });
+        WriteLevel(88, c.text);
+        EnterRoom({3, 0});
+        LogCapture log;
+        BuildGameScene(2);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_TRUE(log.ContainsError("the level file of the current room 88 (Levels/88) could not be read: " + std::string(c.field)))
+            << (log.Lines().empty() ? "" : log.Lines().front().text);
+        EXPECT_EQ(SceneManager::GetActiveScene()->name(), "MainMenuScene");
+    }
+}
+
 // Room 89's level file damaged at random, a few edits at a time (unknown and negative object types,
 // odd rotations, widths that do not fit the cells, unknown size types and themes, doors on no side or of
 // no status, cells missing): every round either builds both passes or says why in an error line and
