@@ -2,6 +2,7 @@
 // the place in it: a half-loaded state machine would misbehave far from its cause.
 #include "engine/animation/Animation.h"
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -307,11 +308,12 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::LoadAsset(const std::string& assetPath) {
-    if (assetPath.empty() || assetPath.find("..") != std::string::npos) {
+    std::optional<std::filesystem::path> file = AssetPaths::Resolve(assetPath, ".json");
+    if (!file) {
         Debug::LogError("AnimatorController: bad asset path \"" + assetPath + "\"");
         return nullptr;
     }
-    auto text = Resources::ReadFile(Resources::AssetPath(assetPath + ".json"));
+    auto text = Resources::ReadFile(*file);
     if (!text) {
         Debug::LogError("AnimatorController: no file \"" + assetPath + ".json\" under assets/");
         return nullptr;

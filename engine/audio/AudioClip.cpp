@@ -2,6 +2,7 @@
 // and without decoding a long music file.
 #include "engine/audio/AudioInternal.h"
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -109,14 +110,14 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& assetPath) {
-    if (assetPath.empty() || assetPath.find("..") != std::string::npos) {
+    if (!AssetPaths::IsContained(assetPath)) {
         Debug::LogError("AudioClip: bad asset path \"" + assetPath + "\"");
         return nullptr;
     }
     for (const char* ext : {".wav", ".ogg"}) {
-        std::filesystem::path file = Resources::AssetPath(assetPath + ext);
+        std::optional<std::filesystem::path> file = AssetPaths::Resolve(assetPath, ext);
         std::error_code ec;
-        if (std::filesystem::is_regular_file(file, ec)) return FromFile(file, assetPath);
+        if (file && std::filesystem::is_regular_file(*file, ec)) return FromFile(*file, assetPath);
     }
     Debug::LogError("AudioClip: no sound \"" + assetPath + "\" (.wav or .ogg) under assets/");
     return nullptr;

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/AssetPaths.h"
+
 #ifndef GEARKEEP_DATA_ROOT
 #define GEARKEEP_DATA_ROOT "."
 #endif
@@ -33,10 +35,7 @@ std::optional<std::string> Resources::ReadFile(const std::filesystem::path& path
 
 namespace {
 // Resource names are our own ("Levels/88"); refuse anything that would climb out of Resources/.
-std::optional<std::filesystem::path> TextPath(std::string_view name) {
-    if (name.empty() || name.find("..") != std::string_view::npos || name.front() == '/') return std::nullopt;
-    return Root() / "Resources" / (std::string(name) + ".json");
-}
+std::optional<std::filesystem::path> TextPath(std::string_view name) { return AssetPaths::ResolveIn(Root() / "Resources", name, ".json"); }
 }  // namespace
 
 std::optional<std::string> Resources::LoadText(std::string_view name) {

@@ -1,5 +1,6 @@
 #include "engine/localization/Localization.h"
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -50,7 +51,8 @@ std::optional<std::map<std::string, std::string, std::less<>>> ReadLanguage(cons
         Debug::LogError("Localization: \"" + language + "\" is not a language code");
         return std::nullopt;
     }
-    auto text = Resources::ReadFile(Resources::AssetPath(file));
+    std::optional<std::filesystem::path> contained = AssetPaths::Resolve(file);
+    auto text = contained ? Resources::ReadFile(*contained) : std::nullopt;
     if (!text) {
         Debug::LogError("Localization: " + file + ": file not found");
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -78,7 +79,7 @@ std::shared_ptr<Material> Material::Parse(const std::string& text, const std::st
             m->transparent = v.get<bool>();
         else if (key == "texture" && v.is_string()) {
             const std::string& path = v.get_ref<const std::string&>();
-            if (path.find("..") != std::string::npos) return fail("texture path \"" + path + "\" leaves assets/");
+            if (!AssetPaths::IsContained(path)) return fail("texture path \"" + path + "\" leaves assets/");
             m->mainTexture.SetPath(path);
         } else if (key == "unlit" || key == "transparent" || key == "texture")
             ok = false;
@@ -97,8 +98,9 @@ void Material::RegisterLoader() {
             m->name = path;
             return m;
         };
-        if (path.find("..") != std::string::npos) return fallback("paths may not leave assets/");
-        auto file = Resources::AssetPath(path + ".json");
+        std::optional<std::filesystem::path> contained = AssetPaths::Resolve(path, ".json");
+        if (!contained) return fallback("paths may not leave assets/");
+        const std::filesystem::path& file = *contained;
         auto text = Resources::ReadFile(file);
         if (!text) return fallback("no file " + file.string());
         std::string error;

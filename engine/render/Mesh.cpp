@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -328,11 +329,12 @@ std::shared_ptr<Mesh> Mesh::Parse(const std::string& text, const std::string& na
 void Mesh::RegisterLoader() {
     Assets::RegisterLoader<Mesh>([](const std::string& path) -> std::shared_ptr<Mesh> {
         if (auto builtIn = BuiltIn(path)) return builtIn;
-        if (path.find("..") != std::string::npos) {
+        std::optional<std::filesystem::path> contained = AssetPaths::Resolve(path, ".json");
+        if (!contained) {
             Debug::LogError("Mesh \"" + path + "\": paths may not leave assets/; using the cube");
             return BuiltIn("Cube");
         }
-        auto file = Resources::AssetPath(path + ".json");
+        const std::filesystem::path& file = *contained;
         auto text = Resources::ReadFile(file);
         if (!text) {
             Debug::LogError("Mesh \"" + path + "\": no file " + file.string() + "; using the cube");

@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -82,5 +83,12 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& filePath, const std
 
 void Texture::RegisterLoader() {
     Assets::RegisterLoader<Texture>(
-        [](const std::string& path) { return LoadPng(Resources::AssetPath(path + ".png").string(), path); });
+        [](const std::string& path) -> std::shared_ptr<Texture> {
+            std::optional<std::filesystem::path> file = AssetPaths::Resolve(path, ".png");
+            if (!file) {
+                Debug::LogError("Texture \"" + path + "\": paths may not leave assets/");
+                return nullptr;
+            }
+            return LoadPng(file->string(), path);
+        });
 }

@@ -6,6 +6,7 @@
 // [build]      scene objects from a checked tree
 #include "engine/scene/ObjectTree.h"
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -34,7 +35,8 @@ const ObjectTree& EffectiveTree(const NodeSpec& node, const ObjectTree& own) {
 
 namespace {
 
-bool SafeAssetPath(const std::string& path) { return path.find("..") == std::string::npos && (path.empty() || path.front() != '/'); }
+// An empty reference is no reference; any other must stay inside assets/.
+bool SafeAssetPath(const std::string& path) { return path.empty() || AssetPaths::IsContained(path); }
 
 std::vector<std::string_view> SplitPath(std::string_view path) {
     std::vector<std::string_view> parts;

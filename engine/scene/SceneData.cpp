@@ -1,5 +1,6 @@
 #include "engine/scene/SceneData.h"
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -22,13 +23,12 @@ std::function<int(std::string_view)>& LayerResolver() {
     return resolver;
 }
 
-bool SafeSceneName(const std::string& name) {
-    return !name.empty() && name.find("..") == std::string::npos && name.front() != '/';
-}
+bool SafeSceneName(const std::string& name) { return AssetPaths::IsContained(name); }
 
 std::shared_ptr<SceneAsset> LoadSceneAsset(const std::string& path) {
     const std::string file = path + ".json";
-    auto text = Resources::ReadFile(Resources::AssetPath(file));
+    std::optional<std::filesystem::path> contained = AssetPaths::Resolve(path, ".json");
+    auto text = contained ? Resources::ReadFile(*contained) : std::nullopt;
     if (!text) {
         Debug::LogError(file + ": file not found");
         return nullptr;

@@ -1,5 +1,6 @@
 #include "engine/scene/Template.h"
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/scene/Instantiate.h"
@@ -50,11 +51,12 @@ std::shared_ptr<Template> Template::Parse(std::string_view text, const std::stri
 
 std::shared_ptr<Template> Template::Load(const std::string& path) {
     const std::string file = path + ".json";
-    if (path.empty() || path.find("..") != std::string::npos || path.front() == '/') {
+    std::optional<std::filesystem::path> contained = AssetPaths::Resolve(path, ".json");
+    if (!contained) {
         Debug::LogError("Template: \"" + path + "\" is not a path inside assets/");
         return nullptr;
     }
-    auto text = Resources::ReadFile(Resources::AssetPath(file));
+    auto text = Resources::ReadFile(*contained);
     if (!text) {
         Debug::LogError(file + ": file not found");
         return nullptr;

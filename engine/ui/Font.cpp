@@ -1,6 +1,7 @@
 // Fonts: one atlas per font baked with stb_truetype, UTF-8 decoding and text layout (wrapping,
 // alignment, kerning).
 #include "engine/core/Log.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/UIBatch.h"
 #include "engine/ui/UI.h"
@@ -86,7 +87,12 @@ Font::Font(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(const std::string& path) {
-    std::filesystem::path file = Resources::AssetPath(path + ".ttf");
+    std::optional<std::filesystem::path> contained = AssetPaths::Resolve(path, ".ttf");
+    if (!contained) {
+        Debug::LogError("Font '" + path + "': paths may not leave assets/");
+        return nullptr;
+    }
+    const std::filesystem::path& file = *contained;
     std::optional<std::string> data = Resources::ReadFile(file);
     if (!data && file.filename() == "DejaVuSans.ttf") {
         data = Resources::ReadFile(kSystemDejaVu);

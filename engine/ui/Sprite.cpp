@@ -1,6 +1,7 @@
 // Sprites: PNG files decoded with stb_image, and the built-in procedural shapes (plain white, a
 // rounded rect for panels and buttons, a circle and a ring for joysticks).
 #include "engine/core/Log.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/UIBatch.h"
 #include "engine/ui/UI.h"
@@ -94,7 +95,12 @@ std::shared_ptr<Sprite> Sprite::Load(const std::string& path) {
         if (!sprite) Debug::LogError("Sprite '" + path + "': no such built-in sprite (White, RoundedRect, Circle, Ring)");
         return sprite;
     }
-    std::filesystem::path file = Resources::AssetPath(path + ".png");
+    std::optional<std::filesystem::path> contained = AssetPaths::Resolve(path, ".png");
+    if (!contained) {
+        Debug::LogError("Sprite '" + path + "': paths may not leave assets/");
+        return nullptr;
+    }
+    const std::filesystem::path& file = *contained;
     std::optional<std::string> data = Resources::ReadFile(file);
     if (!data) {
         Debug::LogError("Sprite '" + path + "': cannot read " + file.string());
@@ -113,8 +119,8 @@ std::shared_ptr<Sprite> Sprite::Load(const std::string& path) {
     stbi_image_free(decoded);
     auto sprite = std::make_shared<Sprite>(w, h, std::move(rgba), path);
 
-    std::filesystem::path meta = Resources::AssetPath(path + ".json");
-    if (auto text = Resources::ReadFile(meta)) {
+    std::filesystem::path meta = AssetPaths::Resolve(path, ".json").value_or(std::filesystem::path());
+    if (auto text = meta.empty() ? std::nullopt : Resources::ReadFile(meta)) {
         auto json = nlohmann::json::parse(*text, nullptr, false);
         auto border = json.is_object() ? json.value("border", nlohmann::json()) : nlohmann::json();
         bool ok = border.is_array() && border.size() == 4 &&

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/json/Json.h"
@@ -98,11 +99,11 @@ std::shared_ptr<LevelObjects> LevelObjects::FromText(std::string_view text, cons
 }
 
 std::shared_ptr<LevelObjects> LevelObjects::Load(const std::string& path) {
-    const auto file = Resources::AssetPath(path + ".json");
-    std::optional<std::string> text = Resources::ReadFile(file);
+    const std::optional<std::filesystem::path> file = AssetPaths::Resolve(path, ".json");
+    std::optional<std::string> text = file ? Resources::ReadFile(*file) : std::nullopt;
     if (!text) {
-        Debug::LogError("LevelObjects: cannot read " + file.string());
+        Debug::LogError("LevelObjects: cannot read " + (file ? file->string() : "\"" + path + "\", a path outside assets/"));
         return nullptr;
     }
-    return FromText(*text, file.string());
+    return FromText(*text, file->string());
 }

@@ -1,0 +1,4 @@
+// libFuzzer target "inventory" (see FuzzTargets.h).
+#include "fuzz/FuzzTargets.h"
+
+GEARKEEP_FUZZ_TARGET(Inventory)

@@ -1,0 +1,4 @@
+// libFuzzer target "level_player" (see FuzzTargets.h).
+#include "fuzz/FuzzTargets.h"
+
+GEARKEEP_FUZZ_TARGET(LevelPlayer)
