@@ -349,15 +349,22 @@ void InterfaceController::CloseRateUsMenu() {
     UISound::PopupClose();
 }
 
+namespace {
+bool Open(const Ref<GameObject>& menu) { return menu && menu->activeInHierarchy(); }
+}  // namespace
+
+bool InterfaceController::IsMenuOpen() const {
+    return Open(_mapMenu) || Open(_rateUsMenu) || Open(_inventoryMenu) || Open(_craftingMenu);
+}
+
 bool InterfaceController::CloseOpenMenu() {
-    auto open = [](const Ref<GameObject>& menu) { return menu && menu->activeInHierarchy(); };
-    if (open(_mapMenu)) {
+    if (Open(_mapMenu)) {
         OpenMap();
-    } else if (open(_rateUsMenu)) {
+    } else if (Open(_rateUsMenu)) {
         CloseRateUsMenu();
-    } else if (open(_inventoryMenu)) {
+    } else if (Open(_inventoryMenu)) {
         OpenInventory();
-    } else if (open(_craftingMenu)) {
+    } else if (Open(_craftingMenu)) {
         CloseCraftingMenu();
     } else {
         return false;

@@ -63,6 +63,8 @@ public:
     // Closes the menu on top (map, rate-us, inventory, crafting), as its close button does; false when
     // none is open. Escape on desktop.
     bool CloseOpenMenu();
+    // The map, crafting, inventory or rate-us panel is up.
+    bool IsMenuOpen() const;
 
     Joystick* GetMoveJoystic() const { return _moveJoystick.get(); }
     Joystick* GetShootJoystick() const { return _shootJoystick.get(); }

@@ -70,6 +70,10 @@ void PauseMenuController::OnDestroy() {
 }
 
 void PauseMenuController::Update() {
+    // The pause button stands aside while a menu, a message or the pause panel holds the screen (it is
+    // drawn above the HUD's panels).
+    InterfaceController* hud = _hud.get();
+    SetShown(_pauseButton, !_paused && Time::timeScale() != 0 && !(hud && hud->IsMenuOpen()));
     if (_waitingFor < 0) return;
     for (const std::string& key : Input::keysDown()) {
         if (key == "escape") return;  // Back() cancels
@@ -128,7 +132,6 @@ void PauseMenuController::Pause() {
     Time::SetTimeScale(0);
     SetShown(_pausePanel, true);
     SetShown(_confirmPanel, false);
-    SetShown(_pauseButton, false);
     RefreshLabels();
 }
 
@@ -139,7 +142,6 @@ void PauseMenuController::Resume() {
     SetShown(_pausePanel, false);
     SetShown(_confirmPanel, false);
     SetShown(_keysPanel, false);
-    SetShown(_pauseButton, true);
     Time::SetTimeScale(_timeScaleBefore);
 }
 
@@ -181,7 +183,8 @@ void PauseMenuController::ToggleLeftHanded() {
 
 void PauseMenuController::ApplySettings(bool save) {
     if (!_layoutCaptured) {
-        if (auto* hud = FindObjectOfType<InterfaceController>()) _layoutCaptured = _layout.Capture(*hud);
+        _hud.Reset(FindObjectOfType<InterfaceController>());
+        if (InterfaceController* hud = _hud.get()) _layoutCaptured = _layout.Capture(*hud);
     }
     _layout.Apply(_settings, _sticksHidden);
     if (save) _settings.Save();

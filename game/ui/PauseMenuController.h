@@ -92,6 +92,7 @@ private:
     Ref<GameObject> _keysPanel;  // rows Window/Bindings/Key0 … Key9 in the order of KeyAction
     Ref<GameObject> _keysDoneButton;
     int _waitingFor = -1;
+    Ref<InterfaceController> _hud;
 
     bool _paused = false;
     float _timeScaleBefore = 1;

@@ -11,6 +11,7 @@
 #include "game/combat/DamageableObject.h"
 #include "game/persistence/GameData.h"
 #include "game/rooms/RoomController.h"
+#include "game/ui/InterfaceController.h"
 #include "game/ui/KeyBindings.h"
 #include "game/ui/PauseMenuController.h"
 
@@ -81,6 +82,14 @@ TEST_F(PauseMenuTest, LeavingTheAppMidFightStopsEverythingUntilThePlayerResumes)
     EXPECT_FALSE(pause->IsPaused());
     ASSERT_TRUE(h->TapObject("PauseButton"));
     EXPECT_TRUE(pause->IsPaused());
+    EXPECT_FALSE(Shown("PauseButton"));
+    ASSERT_TRUE(h->TapObject("ResumeButton"));
+    EXPECT_TRUE(Shown("PauseButton"));
+    // Over an open menu the button stands aside: it is drawn above the HUD's panels.
+    auto* hud = FindObjectOfType<InterfaceController>();
+    hud->OpenInventory();
+    h->StepFrame();
+    EXPECT_TRUE(hud->IsMenuOpen());
     EXPECT_FALSE(Shown("PauseButton"));
 }
 
