@@ -12,6 +12,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/core/Core.h"
 #include "engine/localization/Localization.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/app/SceneLoader.h"
@@ -201,7 +202,14 @@ TEST_F(UsableScenario, ASilverKeyOpensTheDoorOfRoom40) {
 }
 
 TEST_F(UsableScenario, TheGeneratorOf42PowersHome) {
-    Play(42);
+    Play(41);
+    EXPECT_FALSE(Detector()->enabled()) << "home is dark and switched off";
+    UsableObjectController* table = Usable(T::MapTable);
+    ASSERT_NE(table, nullptr);
+    auto* map = table->transform()->Find("Map")->gameObject()->GetComponent<MeshRenderer>();
+    EXPECT_FALSE(map->sharedMaterial()->IsEmissive()) << "the map on the table is dark";
+
+    Enter(42);
     EXPECT_FALSE(Detector()->enabled()) << "nothing can be used in the dark";
     EXPECT_FLOAT_EQ(RenderSettings::ambientIntensity, 0.1f);
     auto* button = FindObjectOfType<BigLevelButtonController>();
@@ -222,6 +230,7 @@ TEST_F(UsableScenario, TheGeneratorOf42PowersHome) {
 
     Enter(41);
     EXPECT_TRUE(Detector()->enabled()) << "home is powered";
+    EXPECT_TRUE(Usable(T::MapTable)->transform()->Find("Map")->gameObject()->GetComponent<MeshRenderer>()->sharedMaterial()->IsEmissive());
     EXPECT_FLOAT_EQ(RenderSettings::ambientIntensity, 1.0f);
     Enter(42);
     EXPECT_FLOAT_EQ(RenderSettings::ambientIntensity, 1.0f) << "the generator still runs";

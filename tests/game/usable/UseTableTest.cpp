@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "game/combat/DamageableObject.h"
+#include "game/items/BridgeController.h"
+#include "game/items/LiftController.h"
 #include "game/items/UsableLinks.h"
 #include "game/items/UsableObjectController.h"
 #include "game/rooms/PlayerSaver.h"
@@ -283,6 +285,32 @@ TEST_F(UseTableTest, ATapAndTheKeyInOneFrameUseOnce) {
         Destroy(go);
         h->StepFrame();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The lift sounds as it sets off and again 2 seconds later, when it comes back; the bridge lowers.
+TEST_F(UseTableTest, TheLiftSoundsTwiceAndTheBridgeLowers) {
+    GameObject* lift = Instantiate(TemplateRef("templates/items/LiftHorizontal"), Vector3(8, 0, 8), Rotation::Identity());
+    GameObject* bridge = Instantiate(TemplateRef("templates/items/Bridge"), Vector3(-8, 0, 8), Rotation::Identity());
+    ASSERT_TRUE(lift && bridge);
+    h->StepFrame();
+    const int played = sounds()->playedCount();
+    lift->GetComponent<LiftController>()->Activate(1);
+    h->StepFrame();
+    EXPECT_EQ(sounds()->playedCount(), played + 1);
+    EXPECT_EQ(lift->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).name, LiftController::ActivationState);
+    h->StepSeconds(1.9f);
+    EXPECT_EQ(sounds()->playedCount(), played + 1);
+    h->StepSeconds(0.2f);
+    EXPECT_EQ(sounds()->playedCount(), played + 2);
+    EXPECT_EQ(sounds()->lastPlayed(), "sounds/effects/Lift");
+
+    bridge->GetComponent<BridgeController>()->Activate(3);
+    h->StepFrame();
+    EXPECT_EQ(bridge->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).name, BridgeController::ActivationState);
 }
 
 }  // namespace
