@@ -141,8 +141,14 @@ TEST_P(PuzzleRoomsScenario, SolvedThroughTheControlsStoredAndShownSolvedOnReturn
     if (auto* machine = FindObjectOfType<LogicMachineController>()) {
         EXPECT_TRUE(machine->activated());
     }
-    if (FindObjectOfType<FloorButtonController>()) {
+    if (auto* button = FindObjectOfType<FloorButtonController>()) {
         EXPECT_EQ(FindObjectOfType<PuzzleBallController>(), nullptr) << "the ball rests on its button for good";
+        GameObject* ball = GameObject::Find("PuzzleBall(Clone)");
+        if (!ball) ball = GameObject::Find("PuzzleBall");
+        ASSERT_NE(ball, nullptr);
+        Vector3 on = button->transform()->position(), at = ball->transform()->position();
+        EXPECT_NEAR(at.x, on.x, 1e-3f);
+        EXPECT_NEAR(at.z, on.z, 1e-3f);
     }
 }
 
