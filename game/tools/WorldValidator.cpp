@@ -7,8 +7,11 @@
 #include <array>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <bitset>
 #include <set>
+#include <tuple>
 
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/LevelLoader.h"
@@ -235,16 +238,22 @@ struct Room {
 // A passage from one room to the next: the door of `from` and the room it reaches.
 struct Passage {
     int to = 0;
-    int special = -1;  // index into the special doors, or -1
+    int special = -1;                        // index into the special doors, or -1
+    DoorStatus here = DoorStatus::Opened;   // the door's status in the file of the room it leaves
+    DoorStatus there = DoorStatus::Opened;  // the status of the door back, in the file of the room it reaches
 };
 
 class Checker {
 public:
-    Checker(const WorldValidator::LevelTextSource& levels, const WorldValidator::TemplateCheck& hasTemplate)
+    Checker(const WorldValidator::LevelTextSource& levels, const WorldValidator::TemplateCheck& hasTemplate,
+            const WorldValidator::Prices& prices = WorldValidator::Prices{})
         : _levels(levels),
           _hasTemplate(hasTemplate),
+          _prices(prices),
           _grid(GameData::GetWorldGrid()),
           _specialDoors(WorldData::CreateNewWorld().specialDoors) {}
+
+    int StatesChecked() const { return _statesChecked; }
 
     std::vector<WorldProblem> Run() {
         for (int n : WorldValidator::RoomNumbers()) ReadRoom(n);
@@ -255,6 +264,9 @@ public:
         CheckFixedRooms();
         CheckCopies();
         CheckReachability();
+        for (const auto& [n, room] : _rooms)
+            if (room.Has(Type::ShootingRangeTerminal)) _paidRooms.push_back(n);
+        CheckSoftlocks();
         std::stable_sort(_problems.begin(), _problems.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
         std::vector<WorldProblem> result;
         for (auto& p : _problems) result.push_back(std::move(p.problem));
@@ -635,7 +647,7 @@ private:
                                   ", but only the special doors of the world progress stay open once unlocked; this one would "
                                   "lock again on every visit");
                 }
-                _passages[n].push_back({*to, special});
+                _passages[n].push_back({*to, special, door.status, back->second.status});
             }
         }
     }
@@ -949,13 +961,294 @@ private:
         }
     }
 
+    // --- the softlock search ----------------------------------------------------------------------------
+    //
+    // What the player can change for good: the special doors opened (keys and bombs spent), the paid
+    // rooms paid for (the shooting range), the bombs carried and the parts spent. Everything free is
+    // assumed done — walking, beating a room's enemies once a weapon is held, solving its puzzle once the
+    // pistol is, taking its chests — so the rooms reached, the rooms solved, the equipment, keys and parts
+    // follow from a state. Every state reachable from a new game is visited; from each, the final room
+    // must stay reachable, a closed bomb door next to the player must be openable with bombs carried or
+    // bought, and every room reached must lead back to the start (no one-way passage).
+
+    using RoomSet = std::bitset<128>;
+
+    struct SearchState {
+        uint32_t opened = 0;  // bit i: special door i
+        uint32_t paid = 0;    // bit i: paid room i
+        int bombs = 0;
+        int spent = 0;
+        bool operator<(const SearchState& o) const {
+            return std::tie(opened, paid, bombs, spent) < std::tie(o.opened, o.paid, o.bombs, o.spent);
+        }
+    };
+
+    struct Reach {
+        RoomSet reached, solved;
+        uint32_t opened = 0;  // the state's doors and the hidden door once it can be revealed
+        bool sword = false, pistol = false;
+        int parts = 0, silver = 0, gold = 0;
+        bool bombShop = false;
+    };
+
+    static bool In(const RoomSet& set, int n) { return n >= 0 && n < 128 && set.test(static_cast<size_t>(n)); }
+
+    int PaidIndex(int n) const {
+        auto it = std::find(_paidRooms.begin(), _paidRooms.end(), n);
+        return it == _paidRooms.end() ? -1 : static_cast<int>(it - _paidRooms.begin());
+    }
+
+    // Whether the player, standing in room `n`, can beat what locks its doors.
+    bool CanSolve(const Room& room, const Reach& r, uint32_t paid) const {
+        if (room.HasLock(DoorStatus::EnemiesLocked) && !r.sword && !r.pistol) return false;
+        if (room.HasLock(DoorStatus::RoomLocked)) {
+            if (room.Has(Type::TutorialDoorOpener)) return r.sword;
+            if (!r.pistol) return false;
+            int i = PaidIndex(room.number);
+            if (i >= 0 && !(paid & (1u << i))) return false;
+        }
+        return true;
+    }
+
+    bool Usable(int from, const Passage& passage, const Reach& r) const {
+        if ((passage.here == DoorStatus::EnemiesLocked || passage.here == DoorStatus::RoomLocked) && !In(r.solved, from))
+            return false;
+        if (passage.there == DoorStatus::RoomLocked && !In(r.solved, passage.to)) return false;
+        return passage.special < 0 || (r.opened & (1u << passage.special));
+    }
+
+    Reach Closure(const SearchState& s) const {
+        Reach r;
+        r.opened = s.opened;
+        r.reached.set(StartRoom);
+        for (bool grew = true; grew;) {
+            grew = false;
+            r.parts = r.silver = r.gold = 0;
+            bool feed = false, sword = false, pistol = false;
+            r.bombShop = false;
+            for (const auto& [n, room] : _rooms) {
+                if (!In(r.reached, n)) continue;
+                if (!In(r.solved, n) && CanSolve(room, r, s.paid)) {
+                    r.solved.set(static_cast<size_t>(n));
+                    grew = true;
+                }
+                const bool open = !room.level.hideActiveObjects || In(r.solved, n);
+                for (const auto& [t, count] : room.counts) {
+                    const ObjectTypeInfo& info = ObjectTypeInfoOf(t);
+                    if (info.Has(ObjectFlag::HidesUnderHatch) && !open) continue;
+                    if (info.use == UseAction::ChestMoney) r.parts += info.value * count;
+                    if (t == Type::ChestSilverKey || t == Type::SilverKey) r.silver += count;
+                    if (t == Type::ChestGoldKey) r.gold += count;
+                    if (t == Type::ChestSword) sword = true;
+                    if (t == Type::ChestPistol) pistol = true;
+                    if (t == Type::BombShop) r.bombShop = true;
+                    if (info.Has(ObjectFlag::HoldsFishFeed)) feed = true;
+                }
+            }
+            if (sword != r.sword || pistol != r.pistol) grew = true;
+            r.sword = sword;
+            r.pistol = pistol;
+            for (const auto& [n, passages] : _passages) {
+                if (!In(r.reached, n)) continue;
+                for (const Passage& passage : passages) {
+                    if (passage.special >= 0 && !(r.opened & (1u << passage.special)) &&
+                        _specialDoors[static_cast<size_t>(passage.special)].status == DoorStatus::Hidden &&
+                        Find(n)->Has(Type::Aquarium) && feed) {
+                        r.opened |= 1u << passage.special;  // the fish fed: nothing is spent
+                        grew = true;
+                    }
+                    if (In(r.reached, passage.to) || !Usable(n, passage, r)) continue;
+                    r.reached.set(static_cast<size_t>(passage.to));
+                    grew = true;
+                }
+            }
+        }
+        return r;
+    }
+
+    // The special doors one of whose rooms is reached, with both rooms.
+    bool AtDoor(const Reach& r, int i, int& a, int& b) const {
+        std::string why;
+        const DoorData& door = _specialDoors[static_cast<size_t>(i)];
+        std::optional<int> first = RoomAt(door.roomsCoordinates[0], why), second = RoomAt(door.roomsCoordinates[1], why);
+        if (!first || !second || !Joined(*first, *second, i)) return false;
+        a = *first;
+        b = *second;
+        return In(r.reached, a) || In(r.reached, b);
+    }
+
+    std::vector<SearchState> Moves(const SearchState& s, const Reach& r) const {
+        std::vector<SearchState> next;
+        int silverSpent = 0, goldSpent = 0;
+        for (size_t i = 0; i < _specialDoors.size(); ++i) {
+            if (!(s.opened & (1u << i))) continue;
+            if (_specialDoors[i].status == DoorStatus::LockedSilver) ++silverSpent;
+            if (_specialDoors[i].status == DoorStatus::LockedGold) ++goldSpent;
+        }
+        const int partsLeft = r.parts - s.spent;
+        for (size_t i = 0; i < _specialDoors.size(); ++i) {
+            int a = 0, b = 0;
+            if ((r.opened & (1u << i)) || !AtDoor(r, static_cast<int>(i), a, b)) continue;
+            SearchState n = s;
+            n.opened |= 1u << i;
+            const DoorStatus lock = _specialDoors[i].status;
+            if ((lock == DoorStatus::LockedSilver && r.silver > silverSpent) ||
+                (lock == DoorStatus::LockedGold && r.gold > goldSpent)) {
+                next.push_back(n);
+            } else if (lock == DoorStatus::BombLocked && s.bombs > 0) {
+                --n.bombs;
+                next.push_back(n);
+            }
+        }
+        if (r.bombShop && s.bombs < _bombCapacity && partsLeft >= _prices.bombs) {
+            SearchState n = s;
+            n.bombs = _bombCapacity;
+            n.spent += _prices.bombs;
+            next.push_back(n);
+        }
+        for (size_t i = 0; i < _paidRooms.size(); ++i) {
+            if ((s.paid & (1u << i)) || !In(r.reached, _paidRooms[i]) || !r.pistol || partsLeft < _prices.range) continue;
+            SearchState n = s;
+            n.paid |= 1u << i;
+            n.spent += _prices.range;
+            next.push_back(n);
+        }
+        return next;
+    }
+
+    // The rooms of `r` from which the start room can be walked back to (teleport stations join every
+    // station reached).
+    RoomSet WayBack(const Reach& r) const {
+        std::map<int, std::vector<int>> into;  // room → the rooms with a usable passage into it
+        for (const auto& [n, passages] : _passages) {
+            if (!In(r.reached, n)) continue;
+            for (const Passage& passage : passages) {
+                if (Usable(n, passage, r)) into[passage.to].push_back(n);
+            }
+        }
+        RoomSet back;
+        std::vector<int> todo = {StartRoom};
+        back.set(StartRoom);
+        bool stations = false;
+        while (!todo.empty()) {
+            int n = todo.back();
+            todo.pop_back();
+            std::vector<int> from = into[n];
+            if (!stations && Find(n)->Has(Type::Teleport)) {
+                stations = true;
+                for (const auto& [m, room] : _rooms)
+                    if (In(r.reached, m) && room.Has(Type::Teleport)) from.push_back(m);
+            }
+            for (int m : from) {
+                if (In(back, m)) continue;
+                back.set(static_cast<size_t>(m));
+                todo.push_back(m);
+            }
+        }
+        return back;
+    }
+
+    std::string Describe(const SearchState& s) const {
+        std::vector<int> doors;
+        for (size_t i = 0; i < _specialDoors.size(); ++i)
+            if (s.opened & (1u << i)) doors.push_back(static_cast<int>(i));
+        return "with the doors " + (doors.empty() ? std::string("(none)") : DoorList(doors)) + " opened, " +
+               std::to_string(s.bombs) + " bomb(s) carried and " + std::to_string(s.spent) + " parts spent";
+    }
+
+    void CheckSoftlocks() {
+        const int finalRoom = WorldRooms::kFinalRoom;
+        if (!Find(StartRoom) || !Find(finalRoom) || _specialDoors.size() > 31 || _paidRooms.size() > 31) return;
+        std::map<SearchState, std::vector<SearchState>> edges;
+        std::map<SearchState, const Reach*> reaches;
+        // The rooms reached follow from the doors and the paid rooms alone, not from bombs or parts.
+        std::map<std::pair<uint32_t, uint32_t>, std::pair<Reach, RoomSet>> closures;
+        std::vector<SearchState> todo = {SearchState{}};
+        edges[SearchState{}];
+        std::set<std::string> reported;
+        auto report = [&](int room, const std::string& message) {
+            if (reported.insert(message).second) Report(room, message);
+        };
+        while (!todo.empty()) {
+            SearchState s = todo.back();
+            todo.pop_back();
+            auto [it, fresh] = closures.try_emplace({s.opened, s.paid});
+            if (fresh) {
+                it->second.first = Closure(s);
+                it->second.second = WayBack(it->second.first);
+            }
+            const Reach& r = it->second.first;
+            reaches[s] = &r;
+            std::vector<SearchState> next = Moves(s, r);
+            for (const SearchState& n : next) {
+                if (edges.emplace(n, std::vector<SearchState>{}).second) todo.push_back(n);
+            }
+            edges[s] = std::move(next);
+
+            for (size_t i = 0; i < _specialDoors.size(); ++i) {
+                int a = 0, b = 0;
+                if (_specialDoors[i].status != DoorStatus::BombLocked || (r.opened & (1u << i)) ||
+                    !AtDoor(r, static_cast<int>(i), a, b))
+                    continue;
+                if (s.bombs > 0) continue;
+                if (!r.bombShop) {
+                    report(In(r.reached, a) ? a : b, "the bomb door " + DoorList({static_cast<int>(i)}) +
+                                                         " is reached before any bomb shop, " + Describe(s));
+                } else if (r.parts - s.spent < _prices.bombs) {
+                    report(In(r.reached, a) ? a : b,
+                           "the bomb door " + DoorList({static_cast<int>(i)}) + " is reached without bombs and with " +
+                               std::to_string(r.parts - s.spent) + " parts left, fewer than the bombs' price of " +
+                               std::to_string(_prices.bombs) + ", " + Describe(s));
+                }
+            }
+            const RoomSet& back = it->second.second;
+            for (const auto& [n, room] : _rooms) {
+                if (In(r.reached, n) && !In(back, n) && !(n == finalRoom && In(r.solved, n))) {
+                    report(n, "is a one-way passage: once in it the player cannot walk back to room 88, " + Describe(s));
+                }
+            }
+        }
+        _statesChecked = static_cast<int>(edges.size());
+
+        // The states from which the final room, solved, can still be reached: backwards from those that hold it.
+        std::map<SearchState, std::vector<SearchState>> into;
+        for (const auto& [s, next] : edges)
+            for (const SearchState& n : next) into[n].push_back(s);
+        std::set<SearchState> winning;
+        std::vector<SearchState> work;
+        for (const auto& [s, r] : reaches) {
+            if (In(r->reached, finalRoom) && In(r->solved, finalRoom)) {
+                winning.insert(s);
+                work.push_back(s);
+            }
+        }
+        while (!work.empty()) {
+            SearchState s = work.back();
+            work.pop_back();
+            for (const SearchState& p : into[s]) {
+                if (winning.insert(p).second) work.push_back(p);
+            }
+        }
+        for (const auto& [s, r] : reaches) {
+            if (winning.count(s)) continue;
+            report(finalRoom, "a softlock: " + Describe(s) + ", room " + std::to_string(finalRoom) +
+                                  " can no longer be reached (" + std::to_string(r->reached.count()) + " rooms reached, " +
+                                  std::to_string(r->parts - s.spent) + " parts left)");
+            break;
+        }
+    }
+
     const WorldValidator::LevelTextSource& _levels;
     const WorldValidator::TemplateCheck& _hasTemplate;
+    WorldValidator::Prices _prices;
     WorldGrid _grid;
     std::vector<DoorData> _specialDoors;
     std::map<int, Room> _rooms;
     std::map<int, std::vector<Passage>> _passages;
     std::vector<Ordered> _problems;
+    int _bombCapacity = 10;      // without the backpack, which the route need not craft
+    std::vector<int> _paidRooms;  // rooms whose puzzle is a paid attempt (the shooting range)
+    int _statesChecked = 0;
 };
 
 }  // namespace
@@ -975,8 +1268,41 @@ std::vector<int> WorldValidator::RoomNumbers() {
 
 std::string WorldValidator::FileName(int roomNumber) { return "Levels/" + std::to_string(roomNumber) + ".json"; }
 
+WorldValidator::Result WorldValidator::Check(const LevelTextSource& levels, const TemplateCheck& hasTemplate,
+                                             const Prices& prices) {
+    Checker checker(levels, hasTemplate, prices);
+    Result result;
+    result.problems = checker.Run();
+    result.statesChecked = checker.StatesChecked();
+    return result;
+}
+
+std::vector<WorldProblem> WorldValidator::Validate(const LevelTextSource& levels, const TemplateCheck& hasTemplate,
+                                                   const Prices& prices) {
+    return Check(levels, hasTemplate, prices).problems;
+}
+
 std::vector<WorldProblem> WorldValidator::Validate(const LevelTextSource& levels, const TemplateCheck& hasTemplate) {
-    return Checker(levels, hasTemplate).Run();
+    return Validate(levels, hasTemplate, Prices{});
+}
+
+WorldValidator::Prices WorldValidator::PricesOf(const LevelObjects& catalogue) {
+    auto price = [&](LevelObjectType type) {
+        const TemplateRef* ref = catalogue.GetPrefab(type);
+        if (!ref) return 0;
+        std::optional<std::string> text = Resources::ReadFile(Resources::AssetPath(ref->path() + ".json"));
+        Json json = text ? Json::parse(*text, nullptr, false) : Json();
+        if (json.is_object() && json.contains("components") && json["components"].is_array()) {
+            for (const Json& c : json["components"]) {
+                if (c.is_object() && c.value("type", "") == "UsableObjectController" && c.contains("Price") &&
+                    c["Price"].is_number_integer())
+                    return c["Price"].get<int>();
+            }
+        }
+        Debug::LogError("WorldValidator: no price on the template " + ref->path() + " of " + Name(type));
+        return 0;
+    };
+    return {price(LevelObjectType::BombShop), price(LevelObjectType::ShootingRangeTerminal)};
 }
 
 std::vector<WorldProblem> WorldValidator::ValidateRoom(std::string_view text, const TemplateCheck& hasTemplate,
@@ -991,13 +1317,16 @@ std::vector<WorldProblem> WorldValidator::ValidateRoom(std::string_view text, co
     return problems;
 }
 
-std::vector<WorldProblem> WorldValidator::ValidateResources() {
+WorldValidator::Result WorldValidator::CheckResources() {
     std::shared_ptr<LevelObjects> catalogue = LevelObjects::Load();
     if (!catalogue) {
-        return {{"assets/" + std::string(LevelObjects::DefaultPath) + ".json",
-                 "the object catalogue cannot be read, so no cell type can be checked"}};
+        return {{{"assets/" + std::string(LevelObjects::DefaultPath) + ".json",
+                  "the object catalogue cannot be read, so no cell type can be checked"}},
+                0};
     }
     auto levels = [](int n) { return Resources::LoadText("Levels/" + std::to_string(n)); };
     auto hasTemplate = [&](LevelObjectType t) { return catalogue->GetPrefab(t) != nullptr; };
-    return Validate(levels, hasTemplate);
+    return Check(levels, hasTemplate, PricesOf(*catalogue));
 }
+
+std::vector<WorldProblem> WorldValidator::ValidateResources() { return CheckResources().problems; }

@@ -12,6 +12,8 @@
 
 #include "game/persistence/PersistenceTypes.h"
 
+class LevelObjects;
+
 struct WorldProblem {
     std::string file;  // "Levels/35.json", or "world" for what belongs to no single file
     std::string message;
@@ -27,10 +29,28 @@ public:
     // Whether the object catalogue holds a template for the type.
     using TemplateCheck = std::function<bool(LevelObjectType type)>;
 
+    // What the route's purchases cost, in parts: a bomb shop's fill, a shooting range round.
+    struct Prices {
+        int bombs = 0;
+        int range = 0;
+    };
+    struct Result {
+        std::vector<WorldProblem> problems;
+        int statesChecked = 0;  // states of the world's progress visited by the softlock search
+    };
+
     // Every problem of the world, in room order, then the world-wide ones. Empty for a sound world.
+    static Result Check(const LevelTextSource& levels, const TemplateCheck& hasTemplate, const Prices& prices);
+    static std::vector<WorldProblem> Validate(const LevelTextSource& levels, const TemplateCheck& hasTemplate,
+                                              const Prices& prices);
+    // Without prices: purchases are free.
     static std::vector<WorldProblem> Validate(const LevelTextSource& levels, const TemplateCheck& hasTemplate);
-    // The same on the game's own resources: the level files through Resources and the catalogue asset.
+    // The same on the game's own resources: the level files through Resources, the catalogue asset and
+    // the prices on its templates.
+    static Result CheckResources();
     static std::vector<WorldProblem> ValidateResources();
+    // The prices set on the templates of the catalogue (0 for a template without one, logged).
+    static Prices PricesOf(const LevelObjects& catalogue);
 
     // The checks of one room on its own (what the file holds, its size, doors on the sides its size type
     // builds, at most one chest, locks that can open, doors reachable on foot); problems carry `fileName`.

@@ -41,7 +41,7 @@ protected:
             return it == _texts.end() ? std::nullopt : std::optional<std::string>(it->second);
         };
         auto hasTemplate = [this](LevelObjectType t) { return _catalogue->GetPrefab(t) != nullptr; };
-        return WorldValidator::Validate(levels, hasTemplate);
+        return WorldValidator::Validate(levels, hasTemplate, WorldValidator::PricesOf(*_catalogue));
     }
 
     // Changes one room's level as JSON.
@@ -81,9 +81,14 @@ protected:
 constexpr int Up = 1, Right = 2, Down = 4, Left = 8;
 
 TEST_F(WorldValidatorTest, TheRealWorldIsSound) {
-    std::vector<WorldProblem> problems = WorldValidator::ValidateResources();
-    EXPECT_TRUE(problems.empty()) << Describe(problems);
+    WorldValidator::Result result = WorldValidator::CheckResources();
+    EXPECT_TRUE(result.problems.empty()) << Describe(result.problems);
     EXPECT_EQ(WorldValidator::RoomNumbers().size(), 96u);
+    // The softlock search went past the first doors: keys, bombs and the range each add states.
+    EXPECT_GT(result.statesChecked, 1000);
+    WorldValidator::Prices prices = WorldValidator::PricesOf(*_catalogue);
+    EXPECT_EQ(prices.bombs, 15);
+    EXPECT_EQ(prices.range, 10);
 }
 
 TEST_F(WorldValidatorTest, AOneSidedDoorIsNamedInTheRoomWhoseDoorLeadsNowhere) {
@@ -281,5 +286,56 @@ TEST_F(WorldValidatorTest, AnAquariumWithoutReachableFeedIsNamed) {
     std::string text = Describe(Validate());
     EXPECT_NE(text.find("world: no fish feed can be reached before the aquarium"), std::string::npos) << text;
     EXPECT_NE(text.find("Levels/104.json: cannot be reached from room 88"), std::string::npos) << text;
+}
+}  // namespace
+
+namespace {
+// Traps that leave the final room out of reach, or a bomb door without bombs, in some reachable state.
+TEST_F(WorldValidatorTest, TheSoftlockSearchFindsTraps) {
+    const int goldKeyChest = static_cast<int>(LevelObjectType::ChestGoldKey);
+    const int silverKeyChest = static_cast<int>(LevelObjectType::ChestSilverKey);
+    const int parts50 = static_cast<int>(LevelObjectType::ChestMoney50);
+    const int heart = static_cast<int>(LevelObjectType::ChestHeart);
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"no bomb shop anywhere: every bomb door is met without bombs",
+         [this] {
+             for (int n : {86, 79, 27})
+                 Edit(n, [](Json& l) { Replace(l, static_cast<int>(LevelObjectType::BombShop), static_cast<int>(LevelObjectType::Cola)); });
+         },
+         "Levels/50.json: the bomb door 50|51 is reached before any bomb shop, with the doors (none) opened, 0 bomb(s) "
+         "carried and 0 parts spent"},
+        {"the gold key behind the gold door it opens",
+         [=, this] {
+             Edit(22, [=](Json& l) { Replace(l, goldKeyChest, parts50); });
+             Edit(12, [=](Json& l) {
+                 for (auto& cell : l["cells"]) {
+                     if (cell["type"] == 0) {
+                         cell["type"] = goldKeyChest;
+                         break;
+                     }
+                 }
+             });
+         },
+         "Levels/103.json: a softlock: with the doors (none) opened, 0 bomb(s) carried and 0 parts spent, room 103 can no "
+         "longer be reached"},
+        {"three silver keys for four doors, and the gold key behind one of them: the wrong three doors first strand it",
+         [=, this] {
+             for (int n : {33, 48}) Edit(n, [=](Json& l) { Replace(l, silverKeyChest, parts50); });
+             Edit(22, [=](Json& l) { Replace(l, goldKeyChest, parts50); });
+             Edit(39, [=](Json& l) { Replace(l, heart, goldKeyChest); });
+         },
+         "Levels/103.json: a softlock: with the doors "},
+    };
+    for (const Case& c : cases) {
+        Restore();
+        c.edit();
+        std::string text = Describe(Validate());
+        EXPECT_NE(text.find(c.expected), std::string::npos) << c.what << "\n" << text;
+    }
 }
 }  // namespace
