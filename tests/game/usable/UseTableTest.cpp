@@ -9,6 +9,8 @@
 #include "game/items/BridgeController.h"
 #include "game/items/LiftController.h"
 #include "game/items/UsableLinks.h"
+#include "game/persistence/WorldData.h"
+#include "game/rooms/DoorController.h"
 #include "game/items/UsableObjectController.h"
 #include "game/rooms/PlayerSaver.h"
 #include "game/ui/MapMenuController.h"
@@ -311,6 +313,36 @@ TEST_F(UseTableTest, TheLiftSoundsTwiceAndTheBridgeLowers) {
     bridge->GetComponent<BridgeController>()->Activate(3);
     h->StepFrame();
     EXPECT_EQ(bridge->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).name, BridgeController::ActivationState);
+}
+
+}  // namespace
+
+namespace {
+
+// Feeding the fish with premium feed only: the premium feed is used, the hidden door of the room is
+// recorded open at once and opens a second later with "ThankYou".
+TEST_F(UseTableTest, TheAquariumRecordsTheHiddenDoorAtOnceAndOpensItASecondLater) {
+    GameObject* doorObject = Instantiate(TemplateRef("templates/rooms/HiddenDoor"), Vector3(0, 0, 4), Rotation::Identity());
+    ASSERT_NE(doorObject, nullptr);
+    DoorController* door = doorObject->GetComponentInChildren<DoorController>(true);
+    ASSERT_NE(door, nullptr);
+    const Vector2Int here = GameData::GetCurrentRoomCoordinates();
+    door->DestinationRoomCoordinate = here + Vector2Int(0, 1);
+    door->Lock(DoorStatus::Hidden);
+    WorldData::GetWorld().specialDoors = {DoorData(here, here + Vector2Int(0, 1), DoorStatus::Hidden)};
+    Inventory::GetInstance().AddItem(T::FishFeedPremium, 2);
+    GameObject* aquarium = Instantiate(TemplateRef("templates/items/Aquarium"), Vector3(-6, 0, 4), Rotation::Identity());
+    ASSERT_NE(aquarium, nullptr);
+    h->StepFrame();
+
+    aquarium->GetComponent<UsableObjectController>()->Use();
+    h->StepFrame();
+    EXPECT_EQ(Inventory::GetInstance().ItemCount(T::FishFeedPremium), 1);
+    EXPECT_EQ(WorldData::GetWorld().specialDoors[0].status, DoorStatus::Opened) << "recorded at once";
+    EXPECT_EQ(door->DoorStatus, DoorStatus::Hidden) << "the door itself waits";
+    h->StepSeconds(1.1f);
+    EXPECT_EQ(door->DoorStatus, DoorStatus::Opened);
+    EXPECT_EQ(SmallText(), Localization::Get("ThankYou"));
 }
 
 }  // namespace
