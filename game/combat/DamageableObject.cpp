@@ -3,6 +3,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
 #include "game/app/SoundController.h"
+#include "game/combat/HitFlash.h"
 #include "game/combat/IDropAbility.h"
 #include "game/combat/SpawnOnDestroy.h"
 #include "game/combat/StatusBar.h"
@@ -60,6 +61,7 @@ void DamageableObject::SetDamage(int damage) {
     }
     if (!_hitSound.empty())
         if (SoundController* sound = SoundController::Instance.get()) sound->PlayClip(_hitSound, _hitSoundVolume);
+    if (HitFlash* flash = GetComponent<HitFlash>()) flash->Flash();
     RefreshBar();
 }
 

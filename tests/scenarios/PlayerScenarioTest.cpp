@@ -27,11 +27,13 @@ GameObject* Block(const char* name, Vector3 center, Vector3 size, int layer) {
     return go;
 }
 
-// Gives a template instance health and a drop table of gears (the templates get theirs with the living
-// rooms; until then the scenario adds them).
+// Gives a template instance health and a sure drop of gears in place of its own table, so the count of
+// parts is known.
 DamageableObject* Breakable(const char* prefab, Vector3 at, int health, int gears) {
     GameObject* go = Instantiate(TemplateRef(prefab), at, Rotation::Identity());
-    auto* drops = go->AddComponent<DropAbility>();
+    auto* drops = go->GetComponent<DropAbility>();
+    if (!drops) drops = go->AddComponent<DropAbility>();
+    drops->items().clear();
     DropInfo row;
     row.Prefab = TemplateRef("templates/drops/Gear");
     row.Count = gears;
