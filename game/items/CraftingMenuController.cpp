@@ -116,8 +116,9 @@ void CraftingMenuController::Setup() {
 
 void CraftingMenuController::ButtonClicked(int number) {
     CraftingMenuButtonController* button = ButtonAt(number - 1);
+    // The parts paid, the item or weapon crafted and its hint flag are one change of the store.
     if (button && button->Active)
-        Craft(number);
+        GameData::SaveTogether([this, number] { Craft(number); });
     else
         Sound(&SoundController::Error);
 }
