@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <cassert>
 #include <map>
 #include <memory>
 #include <set>
@@ -199,6 +200,62 @@ struct Event {
     // filled in from the handles when it is delivered (a callback before it may have destroyed them).
     Collision forA, forB;
     Ref<Rigidbody> bodyA, bodyB;  // each side's body when they met
+};
+
+// The world's records by id, in id order. Ids only grow, so adding one appends; removing one empties
+// its slot, and the empty slots are dropped when they are many. Every step walks these tables several
+// times; a tree's scattered nodes made that walk a visible share of a busy room's frame.
+template <class T>
+class IdTable {
+public:
+    struct Entry {
+        uint64_t id;
+        std::unique_ptr<T> rec;
+    };
+    class iterator {
+    public:
+        iterator(Entry* at, Entry* end) : _at(at), _end(end) { Skip(); }
+        Entry& operator*() const { return *_at; }
+        iterator& operator++() {
+            ++_at;
+            Skip();
+            return *this;
+        }
+        bool operator!=(const iterator& other) const { return _at != other._at; }
+
+    private:
+        void Skip() {
+            while (_at != _end && !_at->rec) ++_at;
+        }
+        Entry* _at;
+        Entry* _end;
+    };
+
+    void emplace(uint64_t id, std::unique_ptr<T>&& rec) {
+        assert(_entries.empty() || _entries.back().id < id);
+        if (_holes > 32 && _holes > _entries.size() / 2) {
+            std::erase_if(_entries, [](const Entry& e) { return !e.rec; });
+            _holes = 0;
+        }
+        _entries.push_back({id, std::move(rec)});
+    }
+    void erase(uint64_t id) {
+        auto it = std::lower_bound(_entries.begin(), _entries.end(), id, [](const Entry& e, uint64_t key) { return e.id < key; });
+        if (it == _entries.end() || it->id != id || !it->rec) return;
+        it->rec.reset();
+        ++_holes;
+    }
+    bool empty() const { return _entries.size() == _holes; }
+    void clear() {
+        _entries.clear();
+        _holes = 0;
+    }
+    iterator begin() { return {_entries.data(), _entries.data() + _entries.size()}; }
+    iterator end() { return {_entries.data() + _entries.size(), _entries.data() + _entries.size()}; }
+
+private:
+    std::vector<Entry> _entries;
+    size_t _holes = 0;
 };
 
 template <class T>
@@ -1321,8 +1378,8 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _world;
 
-    std::map<uint64_t, std::unique_ptr<ColliderRec>> _colliders;
-    std::map<uint64_t, std::unique_ptr<BodyRec>> _bodies;
+    IdTable<ColliderRec> _colliders;
+    IdTable<BodyRec> _bodies;
     std::unordered_map<const GameObject*, int> _bodyHolders;  // objects with registered bodies, and how many
     std::vector<std::unique_ptr<btCollisionShape>> _graveyard;
     uint64_t _nextId = 1;
