@@ -301,6 +301,22 @@ TEST_F(FinalBossTurretsTest, LoweringBeforeTheTurretFiresCancelsItsStart) {
     EXPECT_FALSE(Firing(turrets[0])) << "the pending start was cancelled";
 }
 
+TEST_F(FinalBossTurretsTest, WithoutTheBossTheTurretsKeepTheirWatchUntilTheLastEnemyIsGone) {
+    GameObject* guard = Make(R"({"name": "Guard", "tag": "Enemy", "components": [
+        {"type": "DamageableObject", "_maxHealth": 3}, {"type": "AttackAbility", "_cooldown": 100},
+        {"type": "AttackController", "_abilities": ["."]}, {"type": "EnemyController"}]})");
+    Engine::RunSeconds(2.9f);
+    EXPECT_FALSE(turrets[0]->IsShown()) << "down for the first 3 s";
+    Engine::RunSeconds(0.2f);
+    EXPECT_TRUE(turrets[0]->IsShown());
+    EXPECT_TRUE(turrets[1]->IsShown());
+    Engine::RunSeconds(4);
+    EXPECT_FALSE(turrets[0]->IsShown()) << "up for 4 s";
+    Destroy(guard);
+    Engine::RunSeconds(3.5f);
+    EXPECT_FALSE(turrets[0]->IsShown()) << "with nobody left to guard, the watch ends";
+}
+
 namespace {
 // A laser post at the origin firing along +Z from a start point at chest height.
 std::string Laser(const std::string& fields) {
