@@ -66,6 +66,12 @@ AppOptionsResult ParseAppOptions(const std::vector<std::string>& args) {
              o.dataDir = v;
              return "";
          }},
+        {"--data-root",
+         [&](const std::string& v) -> std::string {
+             if (v.empty()) return "--data-root wants the folder that holds Resources/ and assets/";
+             o.dataRoot = v;
+             return "";
+         }},
         {"--scene",
          [&](const std::string& v) -> std::string {
              if (v.empty()) return "--scene wants a scene name";
@@ -121,6 +127,10 @@ AppOptionsResult ParseAppOptions(const std::vector<std::string>& args) {
             o.headless = true;
             continue;
         }
+        if (arg == "--verbose") {
+            o.verbose = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             o.help = true;
             continue;
@@ -157,6 +167,7 @@ std::string AppOptionsHelp(const std::string& programName) {
            " [options]\n"
            "  --headless            run without a window (offscreen video, no sound) at a fixed frame time\n"
            "  --data-dir DIR        keep the settings store in DIR instead of the user's data folder\n"
+           "  --data-root DIR       read Resources/ and assets/ from DIR (also: the GEARKEEP_DATA variable)\n"
            "  --scene NAME          open this scene first\n"
            "  --seed N              seed the random numbers (the same seed repeats a headless run)\n"
            "  --frames N            stop after N frames\n"
@@ -165,5 +176,6 @@ std::string AppOptionsHelp(const std::string& programName) {
            "  --language CODE       show texts in this language (en, ru) instead of the system's\n"
            "  --width N, --height N size of the window (or of the headless view) in pixels, default 1280 x 720\n"
            "  --frame-time SECONDS  length of a headless frame, default 1/60\n"
+           "  --verbose             write the debug lines to the log too\n"
            "  --help                print this text\n";
 }

@@ -10,6 +10,7 @@
 struct AppOptions {
     bool headless = false;
     std::filesystem::path dataDir;  // the settings store's folder; empty: the platform default
+    std::filesystem::path dataRoot; // the folder of Resources/ and assets/; empty: searched (Resources.h)
     std::string scene;              // empty: the first scene of the build
     std::optional<uint64_t> seed;   // none: a fixed seed headless, a fresh one in a window
     int frames = 0;                 // stop after this many frames; 0 runs until quit
@@ -19,6 +20,7 @@ struct AppOptions {
     int width = 1280;                  // window (or headless view) size in pixels
     int height = 720;
     float frameTime = 1.0f / 60.0f;    // seconds per frame when headless
+    bool verbose = false;              // write debug lines to stderr too
     bool help = false;
 };
 

@@ -197,6 +197,13 @@ int Application::Main(int argc, char** argv, const AppConfig& config) {
         std::fputs(config.extraHelp.c_str(), stdout);
         return kExitOk;
     }
+    if (parsed.options.verbose) Debug::SetLevel(LogLevel::Debug);
+    DataRootResult data = Resources::FindDataRoot(Resources::DefaultDataRootSearch(parsed.options.dataRoot));
+    if (!data.ok()) {
+        Debug::LogError(program + ": " + data.error);
+        return kExitUsage;
+    }
+    Resources::SetDataRoot(data.root);
     Application app(parsed.options, config);
     return app.Run();
 }

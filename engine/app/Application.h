@@ -36,7 +36,7 @@ public:
     // Exit codes of Main and Run.
     static constexpr int kExitOk = 0;
     static constexpr int kExitFailed = 1;  // a script step or the screenshot failed
-    static constexpr int kExitUsage = 2;   // bad options, unreadable script, unknown scene
+    static constexpr int kExitUsage = 2;   // bad options, no game data, unreadable script, unknown scene
 
     // The whole program: parse, start, run, shut down.
     static int Main(int argc, char** argv, const AppConfig& config = {});

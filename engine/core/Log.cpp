@@ -14,10 +14,11 @@ std::vector<SinkEntry>& Sinks() {
     return sinks;
 }
 bool g_echo = true;
+LogLevel g_level = LogLevel::Info;
 int g_nextSink = 1;
 
 void Write(LogLevel level, std::string_view message) {
-    if (g_echo) {
+    if (g_echo && level >= g_level) {
         const char* prefix = level == LogLevel::Error ? "[error] " : level == LogLevel::Warning ? "[warning] " : "";
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(message.size()), message.data());
     }
@@ -27,6 +28,7 @@ void Write(LogLevel level, std::string_view message) {
 }
 }  // namespace
 
+void Debug::LogDebug(std::string_view message) { Write(LogLevel::Debug, message); }
 void Debug::Log(std::string_view message) { Write(LogLevel::Info, message); }
 void Debug::LogWarning(std::string_view message) { Write(LogLevel::Warning, message); }
 void Debug::LogError(std::string_view message) { Write(LogLevel::Error, message); }
@@ -43,6 +45,8 @@ void Debug::RemoveSink(int id) {
 }
 
 void Debug::SetEcho(bool echo) { g_echo = echo; }
+void Debug::SetLevel(LogLevel least) { g_level = least; }
+LogLevel Debug::level() { return g_level; }
 
 LogCapture::LogCapture() {
     _sink = Debug::AddSink([this](LogLevel level, std::string_view text) { _lines.push_back({level, std::string(text)}); });

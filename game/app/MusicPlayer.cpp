@@ -65,7 +65,7 @@ bool MusicPlayer::PlayGroup(const AssetRef<AudioClip>& preTheme) {
 }
 
 void MusicPlayer::PlayBase() {
-    if (PlayGroup(_basePreTheme)) Debug::Log("Success");
+    if (PlayGroup(_basePreTheme)) Debug::LogDebug("Success");
 }
 void MusicPlayer::PlayStorehouse() { PlayGroup(_storehousePreTheme); }
 void MusicPlayer::PlayHall() { PlayGroup(_hallPreTheme); }

@@ -28,7 +28,7 @@ bool MyScreenCapture::CaptureScreenshot() {
         Debug::LogError("MyScreenCapture: " + file + " was not written");
         return false;
     }
-    Debug::Log("Screen saved " + file);
+    Debug::LogDebug("Screen saved " + file);
     return true;
 }
 

@@ -30,7 +30,7 @@ void JumpAttackAbility::StartJump() {
     _active = true;
     _currentDuration = 0;
     _duration = HorizontalDistanceToTarget(OwnerPosition()) / speed;
-    Debug::Log("Duration = " + Number(_duration));
+    Debug::LogDebug("Duration = " + Number(_duration));
     if (GameObject* old = _landingMarker.get()) Destroy(old);
     _landingMarker.Reset();
     if (!_landingMarkerPrefab.empty())
@@ -62,7 +62,7 @@ void JumpAttackAbility::Land() {
     if (GameObject* marker = _landingMarker.get()) Destroy(marker);
     _landingMarker.Reset();
     BaseAttack(nullptr);
-    Debug::Log("Stop jump!");
+    Debug::LogDebug("Stop jump!");
     _active = false;
 }
 

@@ -72,9 +72,9 @@ float MovingAttackAbility::TakeOff(Transform* target, float duration) {
     _currentCooldown = kHoldCooldown;
     float x = Random::Range(-kFlightAreaX, kFlightAreaX);
     float z = Random::Range(-kFlightAreaZ, kFlightAreaZ);
-    Debug::Log("Pos = " + Number(x) + ", " + Number(z));
+    Debug::LogDebug("Pos = " + Number(x) + ", " + Number(z));
     _targetPosition = {x, 0, z};
-    Debug::Log("Start flying!");
+    Debug::LogDebug("Start flying!");
     _active = true;
     float distance = HorizontalDistanceToTarget(OwnerPosition());
     // A flight of no time (bad editor data) arrives within one step.
@@ -82,7 +82,7 @@ float MovingAttackAbility::TakeOff(Transform* target, float duration) {
 }
 
 void MovingAttackAbility::EndFlight() {
-    Debug::Log("Stop flying!");
+    Debug::LogDebug("Stop flying!");
     PutOwnerDown();
     _currentTarget.Reset();
     _active = false;

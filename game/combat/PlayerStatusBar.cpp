@@ -24,7 +24,7 @@ void PlayerStatusBar::VisitFields(FieldVisitor& v) {
 
 void PlayerStatusBar::SetValue(float current, float max) {
     float ratio = Ratio(current, max);
-    Debug::Log("set value: new = " + Number(ratio) + " and old = " + Number(_currentValue));
+    Debug::LogDebug("set value: new = " + Number(ratio) + " and old = " + Number(_currentValue));
     if (_currentValue > ratio) {
         if (GameObject* flash = _damageImage.get()) {
             flash->SetActive(true);

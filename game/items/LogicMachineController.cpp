@@ -15,14 +15,14 @@ void LogicMachineController::Activate(int logicNumber) {
     }
     SoundController* sound = SoundController::GetInstance();
     if (SuccessCombination.starts_with(_currentCombination)) {
-        Debug::Log("Right step!");
+        Debug::LogDebug("Right step!");
         if (sound) sound->Success();
         ShowLight(_successLightMaterial, _lightColorSuccess);
     } else {
         // The wrong number is not the start of a new attempt.
         _currentCombination.clear();
         if (sound) sound->Error();
-        Debug::Log("Wrong step! Start again");
+        Debug::LogDebug("Wrong step! Start again");
         ShowLight(_errorLightMaterial, _lightColorError);
     }
     CancelInvoke("BringLightBack");

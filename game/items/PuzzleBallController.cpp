@@ -71,14 +71,14 @@ void PuzzleBallController::Update() {
 }
 
 void PuzzleBallController::CheckForButton() {
-    Debug::Log("Check button");
+    Debug::LogDebug("Check button");
     auto hit = Ray({0, -1, 0}, 1.0f);
     if (!hit) return;
-    Debug::Log("Check hit");
+    Debug::LogDebug("Check hit");
     GameObject* below = hit->gameObject();
     auto* button = below ? below->GetComponent<FloorButtonController>() : nullptr;
     if (!button) return;
-    Debug::Log("Success check");
+    Debug::LogDebug("Success check");
     button->Activate();
     Destroy(this);
 }

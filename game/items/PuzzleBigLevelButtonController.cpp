@@ -7,6 +7,6 @@ GEARKEEP_REGISTER_COMPONENT(PuzzleBigLevelButtonController);
 
 void PuzzleBigLevelButtonController::Activate() {
     auto columns = FindObjectsOfType<PuzzleActivatableColumnController>();
-    Debug::Log("Columns count = " + std::to_string(columns.size()));
+    Debug::LogDebug("Columns count = " + std::to_string(columns.size()));
     for (PuzzleActivatableColumnController* column : columns) column->Activate();
 }

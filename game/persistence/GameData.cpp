@@ -329,7 +329,7 @@ WorldData GameData::LoadOrCreateWorld() {
             Inventory& inventory = Inventory::GetInstance();
             if (world.IsCollectableActivated(57) && !inventory.HasItem(LevelObjectType::ChestRocketBoots))
                 inventory.AddItem(LevelObjectType::ChestRocketBoots, 1);
-            Debug::Log("World updated from ver. 0 to 1");
+            Debug::LogDebug("World updated from ver. 0 to 1");
             world.Version = Constants::WORLD_VERSION;
         }
         SaveWorld(world);

@@ -45,7 +45,7 @@ void Inventory::AddItem(LevelObjectType type, int count) {
         item->Count = bounded(static_cast<long long>(item->Count) + count);
     else
         item = &Collection.emplace_back(type, bounded(count));
-    Debug::Log(std::string(LevelObjectTypeName(type)) + " count = " + std::to_string(item->Count));
+    Debug::LogDebug(std::string(LevelObjectTypeName(type)) + " count = " + std::to_string(item->Count));
     Save();
 }
 
@@ -55,7 +55,7 @@ void Inventory::SetItemsCount(LevelObjectType type, int count) {
         item->Count = count;
     else
         item = &Collection.emplace_back(type, count);
-    Debug::Log(std::string(LevelObjectTypeName(type)) + " count = " + std::to_string(item->Count));
+    Debug::LogDebug(std::string(LevelObjectTypeName(type)) + " count = " + std::to_string(item->Count));
     Save();
 }
 

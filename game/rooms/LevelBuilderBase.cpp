@@ -21,7 +21,7 @@ Vector2 LevelBuilderBase::StartPositionOf(const LevelData& level) {
 }
 
 void LevelBuilderBase::Build(LevelData& levelData) {
-    Debug::Log("Start building level #" + std::to_string(GameData::GetCurrentRoomNumber()));
+    Debug::LogDebug("Start building level #" + std::to_string(GameData::GetCurrentRoomNumber()));
     LevelCellTable table = LevelCellTable::FromLevel(levelData);
     BuildCells(table, levelData);
 }

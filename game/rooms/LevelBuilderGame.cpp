@@ -411,7 +411,7 @@ void LevelBuilderGame::SetupDoor(const LevelDoor& levelDoor, DoorController* doo
 }
 
 void LevelBuilderGame::BuildEverythingElse(LevelData& level) {
-    Debug::Log("Room number = " + std::to_string(GameData::GetCurrentRoomNumber()));
+    Debug::LogDebug("Room number = " + std::to_string(GameData::GetCurrentRoomNumber()));
     LevelSizeType sizeType = level.SizeType;
 
     std::array<const LevelDoor*, SideCount> doors{};

@@ -94,9 +94,9 @@ void RoomController::SetupRoom(const LevelData& level) {
 
 void RoomController::EnemyDead() {
     --_enemiesCount;
-    Debug::Log("Enemies left: " + std::to_string(_enemiesCount));
+    Debug::LogDebug("Enemies left: " + std::to_string(_enemiesCount));
     if (_enemiesCount > 0) return;
-    Debug::Log("activate room");
+    Debug::LogDebug("activate room");
     bool objectsLocked = ObjectsLocked;
     if (objectsLocked) ActivateFloor();
     bool unlocked = false;

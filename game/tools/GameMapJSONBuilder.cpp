@@ -68,7 +68,7 @@ std::filesystem::path GameMapJSONBuilder::OutputPath() { return Resources::DataR
 
 void GameMapJSONBuilder::Build() {
     const std::string text = ToText(BuildMap([](int n) { return LevelLoader::Load(n); }));
-    Debug::Log(text);
+    Debug::LogDebug(text);
     const std::filesystem::path path = OutputPath();
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << text;

@@ -52,7 +52,7 @@ int LevelBuilderEditor::RemoveAllControllersFromObject(GameObject* object) {
         Destroy(component.get());
         ++removed;
     }
-    Debug::Log("Removed controllers: " + std::to_string(removed));
+    Debug::LogDebug("Removed controllers: " + std::to_string(removed));
     return removed;
 }
 

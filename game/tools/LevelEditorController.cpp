@@ -183,7 +183,7 @@ LevelData LevelEditorController::EditedLevel() const {
 
 bool LevelEditorController::Save() {
     const std::string text = Json::Write(EditedLevel());
-    Debug::Log(text);
+    Debug::LogDebug(text);
     const std::filesystem::path target = LevelsFolder() / SavedFileName;
     std::filesystem::path temporary = target;
     temporary += ".tmp";
@@ -254,7 +254,7 @@ void LevelEditorController::GridClicked(Vector2 position) {
     if (position.x < 0 || position.y < 0) return;
     const int x = static_cast<int>(position.x), y = static_cast<int>(position.y);
     if (x >= _width || y >= _height) return;
-    Debug::Log("Position = " + std::to_string(x) + " " + std::to_string(y));
+    Debug::LogDebug("Position = " + std::to_string(x) + " " + std::to_string(y));
     LevelCell cell;
     cell.type = _selectedCell;
     cell.rotation = _currentObjectRotation;
@@ -265,7 +265,7 @@ void LevelEditorController::GridClicked(Vector2 position) {
 
 void LevelEditorController::RotateObject() {
     _currentObjectRotation = (_currentObjectRotation + 90) % 360;
-    Debug::Log("Rotation = " + std::to_string(_currentObjectRotation));
+    Debug::LogDebug("Rotation = " + std::to_string(_currentObjectRotation));
     Refresh();
 }
 
@@ -279,7 +279,7 @@ void LevelEditorController::AddOrRemoveDoor(Direction direction) {
     } else {
         doors.erase(it);
     }
-    Debug::Log(DoorsLine());
+    Debug::LogDebug(DoorsLine());
     Refresh();
 }
 
@@ -301,7 +301,7 @@ void LevelEditorController::SelectObjectInArray(int position, ArrayObjectsType p
     assert(position >= 0 && static_cast<size_t>(position) < entries.size());
     _currentObjectRotation = 0;
     _selectedCell = entries[static_cast<size_t>(position)];
-    Debug::Log("Object = " + std::string(LevelObjectTypeName(_selectedCell)));
+    Debug::LogDebug("Object = " + std::string(LevelObjectTypeName(_selectedCell)));
     Refresh();
 }
 
@@ -333,13 +333,13 @@ void LevelEditorController::NextShootingRangeObject() { StepPalette(ArrayObjects
 
 void LevelEditorController::NextTheme() {
     _levelData.theme = static_cast<LevelTheme>((static_cast<int>(_levelData.theme) + 1) % 6);
-    Debug::Log("Theme = " + std::string(LevelThemeName(_levelData.theme)));
+    Debug::LogDebug("Theme = " + std::string(LevelThemeName(_levelData.theme)));
     Refresh();
 }
 
 void LevelEditorController::ToggleHideActiveObjects() {
     _levelData.hideActiveObjects = !_levelData.hideActiveObjects;
-    Debug::Log(std::string("Hide objects = ") + (_levelData.hideActiveObjects ? "True" : "False"));
+    Debug::LogDebug(std::string("Hide objects = ") + (_levelData.hideActiveObjects ? "True" : "False"));
     Refresh();
 }
 
@@ -350,7 +350,7 @@ void LevelEditorController::NextSizeType() {
         case LevelSizeType::WideA: _levelData.SizeType = LevelSizeType::WideB; break;
         default: _levelData.SizeType = LevelSizeType::Default; break;
     }
-    Debug::Log("Level size type = " + std::string(LevelSizeTypeName(_levelData.SizeType)));
+    Debug::LogDebug("Level size type = " + std::string(LevelSizeTypeName(_levelData.SizeType)));
     Refresh();
 }
 

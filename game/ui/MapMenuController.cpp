@@ -152,7 +152,7 @@ void MapMenuController::Update() {
 }
 
 void MapMenuController::OnDisable() {
-    Debug::Log("Map was disabled");
+    Debug::LogDebug("Map was disabled");
     UISound::PopupClose();
     Time::SetTimeScale(1);
 }

@@ -9,6 +9,8 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // GEARKEEP_TEST_LOG shows the log, debug lines included.
+    if (std::getenv("GEARKEEP_TEST_LOG")) Debug::SetLevel(LogLevel::Debug);
     Debug::SetEcho(std::getenv("GEARKEEP_TEST_LOG") != nullptr);
     // Anything that reaches for the user's data folder without opening its own lands in a scratch
     // folder of this run, never in the real one.

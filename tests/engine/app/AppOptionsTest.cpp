@@ -29,6 +29,7 @@ TEST(AppOptions, EveryOptionInBothSpellings) {
             }
         };
         add("--data-dir", "/tmp/save dir");
+        add("--data-root", "/opt/game data");
         add("--scene", "GameScene");
         add("--seed", "18446744073709551615");
         add("--frames", "300");
@@ -43,6 +44,7 @@ TEST(AppOptions, EveryOptionInBothSpellings) {
         const AppOptions& o = r.options;
         EXPECT_TRUE(o.headless);
         EXPECT_EQ(o.dataDir, "/tmp/save dir");
+        EXPECT_EQ(o.dataRoot, "/opt/game data");
         EXPECT_EQ(o.scene, "GameScene");
         EXPECT_EQ(o.seed, 18446744073709551615ull);
         EXPECT_EQ(o.frames, 300);
@@ -53,7 +55,9 @@ TEST(AppOptions, EveryOptionInBothSpellings) {
         EXPECT_EQ(o.height, 360);
         EXPECT_FLOAT_EQ(o.frameTime, 0.02f);
         EXPECT_FALSE(o.help);
+        EXPECT_FALSE(o.verbose);
     }
+    EXPECT_TRUE(ParseAppOptions({"--verbose"}).options.verbose);
     EXPECT_TRUE(ParseAppOptions({"--help"}).options.help);
     EXPECT_TRUE(ParseAppOptions({"-h"}).options.help);
 }

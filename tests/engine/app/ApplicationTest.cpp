@@ -392,3 +392,41 @@ TEST_F(ApplicationTest, PinnedStateHashOfAScriptedRun) {
     RunResult r = PlayWander(42, kWalk);
     EXPECT_EQ(r.hash, 2077192017972251166ull) << r.text;
 }
+
+// The executable's own path through Main: its data found or one error line and exit status 2, and
+// debug lines on stderr only with --verbose.
+TEST_F(ApplicationTest, MainNeedsItsDataAndShowsDebugLinesOnlyWhenVerbose) {
+    SceneManager::RegisterScene("Chatty", [](Scene&) { Debug::LogDebug("chatty debug line"); });
+    Application::DisplayFactory = nullptr;
+    const fs::path savedRoot = Resources::DataRoot();
+    const LogLevel savedLevel = Debug::level();
+    auto main = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"gearkeep", "--headless", "--frames", "1", "--scene", "Chatty", "--data-dir", (dir / "data").string()});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        return Application::Main(static_cast<int>(argv.size()), argv.data(), NoSdl());
+    };
+
+    fs::create_directories(dir / "empty");
+    {
+        LogCapture log;
+        EXPECT_EQ(main({"--data-root", (dir / "empty").string()}), Application::kExitUsage);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+        EXPECT_NE(log.Lines()[0].text.find("no game data in \"" + (dir / "empty").string() + "\""), std::string::npos) << log.Lines()[0].text;
+    }
+
+    Debug::SetEcho(true);
+    for (bool verbose : {false, true}) {
+        testing::internal::CaptureStderr();
+        int code = verbose ? main({"--verbose"}) : main({});
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, Application::kExitOk) << err;
+        EXPECT_NE(err.find("Random seed"), std::string::npos) << err;
+        EXPECT_EQ(err.find("chatty debug line") != std::string::npos, verbose) << err;
+        EXPECT_EQ(Resources::DataRoot(), Resources::FindDataRoot(Resources::DefaultDataRootSearch()).root);
+    }
+    Debug::SetEcho(false);
+    Debug::SetLevel(savedLevel);
+    Resources::SetDataRoot(savedRoot);
+}
