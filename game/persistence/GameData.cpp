@@ -298,7 +298,7 @@ Inventory GameData::GetInventory() { return ReadStoredRecord(kInventoryData, &St
 
 void GameData::SaveInventory(const Inventory& inventory) {
     const std::string text = Json::Write(inventory);
-    Debug::Log("Saving inventory. " + text);
+    Debug::LogDebug("Saving inventory. " + text);
     SettingsStore::SetString(kInventoryData, text);
 }
 
@@ -308,7 +308,7 @@ std::optional<LevelPlayerData> GameData::LoadLevelPlayerData(int levelNumber) {
 
 void GameData::SaveLevelPlayerData(int levelNumber, const LevelPlayerData& playerData) {
     const std::string text = Json::Write(playerData);
-    Debug::Log(text);
+    Debug::LogDebug(text);
     SettingsStore::SetString(kLevelPlayerDataPrefix + std::to_string(levelNumber), text);
 }
 
