@@ -116,7 +116,9 @@ protected:
             if (frame % 180 == 0) side = -side;
             int phase = frame % 30;
             if (phase == 0) {
-                if (moving) ASSERT_TRUE(h->ReleaseJoystick("MoveJoystick"));
+                if (moving) {
+                    ASSERT_TRUE(h->ReleaseJoystick("MoveJoystick"));
+                }
                 moving = false;
                 ASSERT_TRUE(h->HoldJoystick("ShootJoystick", toBoss));
             } else if (phase == 2) {
@@ -181,6 +183,6 @@ TEST_P(BossFightsScenario, StandingStillLoses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBoss, BossFightsScenario, ::testing::ValuesIn(kBossRooms),
-                         [](const ::testing::TestParamInfo<BossRoom>& info) { return "Room" + std::to_string(info.param.room); });
+                         [](const ::testing::TestParamInfo<BossRoom>& tested) { return "Room" + std::to_string(tested.param.room); });
 
 }  // namespace
