@@ -402,7 +402,7 @@ TEST_F(RoomTest, ALevelFileWithAValueOutsideItsEnumOrBeyondAnyRoomIsRefused) {
         std::string text;
         const char* field;
     };
-    LevelText typed, doorSide, doorStatus, themed, sized, huge;
+    LevelText typed, doorSide, doorStatus, themed, sized, huge, wide;
     typed.Cell(2, 3, 9999);
     doorSide.doors = R"([{"direction":1,"status":0},{"direction":77,"status":0}])";
     doorStatus.doors = R"([{"direction":4,"status":9}])";
@@ -410,6 +410,8 @@ TEST_F(RoomTest, ALevelFileWithAValueOutsideItsEnumOrBeyondAnyRoomIsRefused) {
     sized.sizeType = 5;
     huge.width = 300;
     huge.height = 300;
+    wide.width = 22 * 2 + 2;
+    wide.height = 14 * 2;
     const Case cases[] = {
         {typed.Json(), "\"cells[17].type\" is 9999, not an object type"},
         {doorSide.Json(), "\"doors[1].direction\" is 77, not one side"},
@@ -418,7 +420,7 @@ TEST_F(RoomTest, ALevelFileWithAValueOutsideItsEnumOrBeyondAnyRoomIsRefused) {
         {sized.Json(), "\"SizeType\" is 5, not a size type"},
         {R"({"cells":[{"type":"7"}],"width":1})", "\"cells[0].type\" has the wrong type"},
         {huge.Json(), "the file is 2160083 bytes long, more than any room's level (262144)"},
-        {LevelText{22 * 2 + 2, 14 * 2}.Json(), "the level has 1288 cells 46 wide, more than any room (616 cells, 44 wide)"},
+        {wide.Json(), "the level has 1288 cells 46 wide, more than any room (616 cells, 44 wide)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
