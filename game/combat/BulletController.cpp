@@ -6,6 +6,8 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
 #include "game/combat/DamageableObject.h"
+#include "game/combat/DestroyByTime.h"
+#include "game/combat/MovingForward.h"
 
 namespace {
 // The object a touched collider stands for: its own object, or the object of the body it moves with
@@ -41,6 +43,7 @@ void BulletController::VisitFields(FieldVisitor& v) {
     v.Field("muzzleParticle", muzzleParticle);
     v.Field("impactNormal", impactNormal);
     v.Field("_explosionRange", _explosionRange);
+    v.Field("_bodyFinishesFlight", _bodyFinishesFlight);
     v.Field("effectsScale", effectsScale);
 }
 
@@ -151,6 +154,13 @@ void BulletController::Explode(const Vector3& position) {
         }
     }
     SpawnImpact(position, true);
+    if (_bodyFinishesFlight && Speed > 0 && _distance < MaxDistance && _moveVector != Vector3(0, 0, 0))
+        if (Transform* body = transform()->Find("Body")) {
+            body->SetParent(nullptr, true);
+            body->LookAt(body->position() + _moveVector);
+            body->gameObject()->AddComponent<MovingForward>()->SetSpeed(Speed);
+            body->gameObject()->AddComponent<DestroyByTime>()->DeathTimer = (MaxDistance - _distance) / Speed;
+        }
     Destroy(gameObject());
 }
 

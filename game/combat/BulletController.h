@@ -66,6 +66,9 @@ protected:
     TemplateRef muzzleParticle;
     Vector3 impactNormal{0, 1, 0};
     float _explosionRange = 0;  // units; 0 or less: no area damage
+    // The visible child "Body" flies on to the end of the range when a hit ends the projectile early, so
+    // a sword's slash is seen for its whole swing (the hit itself still happens once, where it touched).
+    bool _bodyFinishesFlight = false;
     Vector3 effectsScale{0.5f, 0.5f, 0.5f};
     std::vector<Ref<Collider>> _objectsCollidedThisPhysicsFrame;
     Transform* _tr = nullptr;

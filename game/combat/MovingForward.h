@@ -8,6 +8,7 @@ public:
     static constexpr const char* kTypeName = "MovingForward";
 
     void VisitFields(FieldVisitor& v) override { v.Field("_speed", _speed); }
+    void SetSpeed(float speed) { _speed = speed; }
     void Update() override { transform()->Translate(transform()->forward() * (_speed * Time::deltaTime()), Space::World); }
 
 private:

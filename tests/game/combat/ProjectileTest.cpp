@@ -135,3 +135,28 @@ TEST_F(CombatTest, BombHurtsItsOwnSideByOneAndOpensBombDoors) {
     EXPECT_EQ(CountNamed("BombExplosion"), 1);
     BombTimerBulletController::s_ExplodeBombDoors = nullptr;
 }
+
+// The sword's slash from its template hits a robot right in front of it: the hit lands once, and the
+// slash itself is seen on to the end of its reach, then goes.
+TEST_F(CombatTest, ASwordSlashThatHitsAtOnceIsSeenForItsWholeSwing) {
+    DamageableObject* enemy = Actor("Enemy", "Enemy", {0, 0.5f, 0.5f});
+    GameObject* slash = Instantiate(TemplateRef("templates/projectiles/SwordHit1Cyan"), {0, 0.5f, 0}, Rotation::Identity());
+    auto* bullet = slash->GetComponent<BulletController>();
+    ASSERT_NE(bullet, nullptr);
+    bullet->FriendlyTag = "Player";
+    bullet->MaxDistance = 1.1f;
+    bullet->SetVector({0, 0, 1});
+    Ref<GameObject> shot(slash);
+    Ref<GameObject> body(slash->transform()->Find("Body")->gameObject());
+    Engine::RunSeconds(0.05f);
+    EXPECT_FALSE(shot) << "the hit ends the projectile";
+    EXPECT_EQ(enemy->GetHealth(), 9);
+    ASSERT_TRUE(body);
+    float z = body->transform()->position().z;
+    Engine::RunSeconds(0.08f);
+    ASSERT_TRUE(body) << "the slash is still seen";
+    EXPECT_GT(body->transform()->position().z, z + 0.3f) << "and it swings on";
+    Engine::RunSeconds(0.2f);
+    EXPECT_FALSE(body);
+    EXPECT_EQ(enemy->GetHealth(), 9);
+}
