@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/physics/Physics.h"
+#include "game/combat/DamageableObject.h"
 #include "game/combat/ResetPositionAfterFallDownController.h"
 #include "game/rooms/DoorController.h"
 #include "game/rooms/RoomController.h"
@@ -62,7 +63,10 @@ protected:
     // room. A fall into a hole of the floor is waited out: the fall recovery brings the player back.
     void Hold(Vector2 direction, float seconds, const std::string& where) {
         stick->Hold(direction);
-        auto* fall = player->GetComponent<ResetPositionAfterFallDownController>();
+        // By handle: a sweep that ends in a room change or a death takes the player and this with it.
+        Ref<ResetPositionAfterFallDownController> fall(player->GetComponent<ResetPositionAfterFallDownController>());
+        // Every fall costs health; many sweeps beside a hole would otherwise end in a death, not a finding.
+        if (auto* health = player->GetComponent<DamageableObject>()) health->Setup(static_cast<float>(health->GetMaxHealth()), health->GetMaxHealth());
         float worst = -1;
         for (int i = 0; i < static_cast<int>(seconds / kStep); ++i) {
             Engine::Step(kStep);
@@ -74,7 +78,7 @@ protected:
         }
         stick->Release();
         if (fall && fall->IsFallen())
-            for (int i = 0; i < 120 && fall->IsFallen(); ++i) Engine::Step(kStep);
+            for (int i = 0; i < 120 && fall && fall->IsFallen(); ++i) Engine::Step(kStep);
         ++sweeps;
         if (!player) return;
         if (worst > 0) {
