@@ -228,8 +228,9 @@ main = obj("MainMenuCanvas", [{"type":"Canvas"},
         button("MusicButton", "", (0,-190), (600,96), fontSize=32)]),
     obj("ResetConfirmationMenu", [rt((0,-120),(760,380)), {"type":"Image","sprite":"builtin/RoundedRect","color":"#10161ff2"}], [
         text("Question", (0,90), (680,160), 40, WHITE, 4, "ResetQuestion"),
-        button("AcceptButton", "ResetAccept", (-170,-110), (300,100), True, 38),
-        button("CancelButton", "ResetCancel", (170,-110), (300,100), False, 38)], active=False),
+        # The accent goes on the safe choice: a thumb that lands on the bright button keeps the game.
+        button("AcceptButton", "ResetAccept", (-170,-110), (300,100), False, 38),
+        button("CancelButton", "ResetCancel", (170,-110), (300,100), True, 38)], active=False),
     obj("SocialButtons", [rt((-40,80),(400,110),(1,0),(1,0),(1,0))], [
         button("InstagramButton", "", (-130,0), (110,110), label_name="Icon"),
         button("VKButton", "", (0,0), (110,110), label_name="Icon"),
