@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,25 +20,8 @@ namespace {
 
 using scenario::ExpectArrival;
 using scenario::Script;
-
-struct Stage {
-    std::string name;  // the text of the "log" line that ends it
-    std::string commands;
-};
-
-std::vector<Stage> Stages(const std::string& script) {
-    std::vector<Stage> stages(1);
-    std::istringstream lines(script);
-    for (std::string line; std::getline(lines, line);) {
-        stages.back().commands += line + "\n";
-        if (line.rfind("log ", 0) == 0) {
-            stages.back().name = line.substr(4);
-            stages.emplace_back();
-        }
-    }
-    stages.pop_back();  // nothing after the last log line
-    return stages;
-}
+using scenario::Stage;
+using scenario::Stages;
 
 void ExpectDoorsOpen() {
     auto* room = FindObjectOfType<RoomController>();

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
+#include <vector>
 #include <string>
 
 namespace scenario {
@@ -37,6 +39,28 @@ inline std::string Script(const char* name) {
     auto text = Resources::ReadFile(Resources::DataRoot() / "tests/scenarios" / name);
     EXPECT_TRUE(text.has_value()) << name;
     return std::regex_replace(text.value_or(""), std::regex("(^|\n)screenshot [^\n]*"), "$1");
+}
+
+// A script cut at its "log" lines: each stage ends with one, and the test reads the store there.
+struct Stage {
+    std::string name;  // the text of the "log" line that ends it; empty for the commands after the last one
+    std::string commands;
+};
+
+inline std::vector<Stage> Stages(const std::string& script) {
+    std::vector<Stage> stages(1);
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+        stages.back().commands += line + "\n";
+        if (line.rfind("log ", 0) == 0) {
+            stages.back().name = line.substr(4);
+            stages.emplace_back();
+        }
+    }
+    // What follows the last log line is a stage without a name; nothing or only comments are none.
+    const std::string& rest = stages.back().commands;
+    if (std::regex_match(rest, std::regex("(\\s*(#[^\n]*)?\n)*\\s*"))) stages.pop_back();
+    return stages;
 }
 
 inline bool Shown(const char* name) { return UIQuery::FindScreenRect(name).has_value(); }

@@ -1,0 +1,111 @@
+// The game played from a fresh store at the main menu, as the executable plays it with its headless
+// default seed, through the same scripts in one run: the new game and its story (NewGame.script), the
+// sword and the start room's doors (FirstRoom.script), room 89 won and the start room's neighbours
+// (Neighbours.script), then the route of docs/world.md stage by stage (PlayThrough<N>.script). The
+// store is read at the end of every stage, and no stage may log an error.
+#include "engine/app/TestHarness.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/json/Json.h"
+#include "engine/store/SettingsStore.h"
+#include "game/persistence/GameData.h"
+#include "game/persistence/Inventory.h"
+#include "game/persistence/WorldData.h"
+#include "tests/scenarios/ScenarioSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+using scenario::ExpectArrival;
+using scenario::Script;
+using scenario::Stages;
+
+PlayerData StoredPlayer() {
+    auto player = Json::Read<PlayerData>(SettingsStore::GetString("player-data"));
+    EXPECT_TRUE(player.has_value()) << "the player record is stored";
+    return player.value_or(PlayerData{});
+}
+int StoredParts() { return SettingsStore::GetInt("Coins", 0); }
+
+using PlayThroughScenario = scenario::NewGame;
+
+TEST_F(PlayThroughScenario, FromANewGameAlongTheRoute) {
+    const auto started = std::chrono::steady_clock::now();
+    TestHarness::Options options;
+    options.scene = "MainMenuScene";
+    options.seed = 1;  // the executable's headless default: the fights are played for it
+    TestHarness h(options);
+    ASSERT_TRUE(h.started());
+    const int64_t firstFrame = Time::frameCount();
+
+    // What the store must say at the end of each stage, by the stage's "log" line.
+    const std::map<std::string, std::function<void()>> milestones = {
+        {"story page 1", [] {}},
+        {"last story page", [] {}},
+        {"NewGame.script", [] { EXPECT_EQ(GameData::GetCurrentRoomNumber(), 88); }},
+        {"swung at the button", [] {}},
+        {"FirstRoom.script",
+         [] {
+             EXPECT_EQ(StoredPlayer().SwordType, 1);
+             EXPECT_TRUE(GameData::LoadOrCreateWorld().IsRoomActivated(88)) << "the door opener solved the start room";
+             ExpectArrival(89, {4, 0}, {1, 0});
+         }},
+        {"room 89 won", [] { EXPECT_TRUE(GameData::LoadOrCreateWorld().IsRoomActivated(89)); }},
+        {"back in 88 from 89", [] { ExpectArrival(88, {3, 0}, {-1, 0}); }},
+        {"in 76", [] { ExpectArrival(76, {3, 1}, {0, 1}); }},
+        {"back in 88 from 76", [] { ExpectArrival(88, {3, 0}, {0, -1}); }},
+        {"in 87", [] { ExpectArrival(87, {2, 0}, {-1, 0}); }},
+        {"back in 88 from 87", [] { ExpectArrival(88, {3, 0}, {1, 0}); }},
+        {"in 89 again", [] { ExpectArrival(89, {4, 0}, {1, 0}); }},
+        {"pistol taken",
+         [] {
+             EXPECT_EQ(StoredPlayer().PistolType, 1);
+             EXPECT_EQ(StoredPlayer().SwordType, 1);
+         }},
+        {"at the bomb shop of 86",
+         [] {
+             ExpectArrival(86, {1, 0}, {-1, 0});
+             EXPECT_EQ(StoredParts(), 0);
+         }},
+        {"in 85", [] { ExpectArrival(85, {0, 0}, {-1, 0}); }},
+        {"50 parts from 85", [] { EXPECT_EQ(StoredParts(), 50); }},
+        {"bombs bought in 86",
+         [] {
+             ExpectArrival(86, {1, 0}, {1, 0});
+             EXPECT_EQ(StoredParts(), 35) << "the first fill costs 15";
+             EXPECT_EQ(GameData::GetInventory().ItemCount(LevelObjectType::Bomb), 10);
+             EXPECT_EQ(StoredPlayer().BombsType, 1);
+         }},
+    };
+
+    int played = 0;
+    for (const char* file : {"NewGame.script", "FirstRoom.script", "Neighbours.script", "PlayThrough1.script",
+                             "PlayThrough2.script"}) {
+        for (const scenario::Stage& stage : Stages(Script(file))) {
+            SCOPED_TRACE(std::string(file) + ": " + stage.name);
+            ASSERT_TRUE(h.RunScript(stage.commands));
+            for (const LogCapture::Line& line : h.log().Lines())
+                EXPECT_NE(line.level, LogLevel::Error) << line.text;
+            h.log().Clear();
+            auto check = milestones.find(stage.name.empty() ? std::string(file) : stage.name);
+            ASSERT_NE(check, milestones.end()) << "a stage the test does not know";
+            check->second();
+            ASSERT_FALSE(HasFailure());
+            ++played;
+        }
+    }
+    EXPECT_EQ(played, static_cast<int>(milestones.size()));
+    const double gameSeconds = static_cast<double>(Time::frameCount() - firstFrame) / 60.0;
+    const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    RecordProperty("game_seconds", std::to_string(gameSeconds));
+    RecordProperty("wall_seconds", std::to_string(wallSeconds));
+    std::printf("play-through: %.1f s of game time in %.1f s\n", gameSeconds, wallSeconds);
+}
+
+}  // namespace
