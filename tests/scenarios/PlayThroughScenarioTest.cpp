@@ -3,11 +3,14 @@
 // sword and the start room's doors (FirstRoom.script), room 89 won and the start room's neighbours
 // (Neighbours.script), then the route of docs/world.md stage by stage (PlayThrough<N>.script). The
 // store is read at the end of every stage, and no stage may log an error.
+#include "engine/app/SceneLoader.h"
 #include "engine/app/TestHarness.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/json/Json.h"
 #include "engine/store/SettingsStore.h"
+#include "game/combat/DamageableObject.h"
+#include "game/combat/PlayerController.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/Inventory.h"
 #include "game/persistence/WorldData.h"
@@ -24,6 +27,7 @@ namespace {
 
 using scenario::ExpectArrival;
 using scenario::Script;
+using scenario::Shown;
 using scenario::Stages;
 
 PlayerData StoredPlayer() {
@@ -82,16 +86,49 @@ TEST_F(PlayThroughScenario, FromANewGameAlongTheRoute) {
              EXPECT_EQ(GameData::GetInventory().ItemCount(LevelObjectType::Bomb), 10);
              EXPECT_EQ(StoredPlayer().BombsType, 1);
          }},
+        {"in 90", [] { ExpectArrival(90, {5, 0}, {1, 0}); }},
+        {"room 90 fought",
+         [] {
+             EXPECT_EQ(GameData::GetCurrentRoomNumber(), 90);
+             EXPECT_GT(StoredPlayer().Health, 0);
+             EXPECT_GE(StoredParts(), 35) << "drops only add";
+         }},
+        {"healed at 93",
+         [] {
+             ExpectArrival(93, {8, 0}, {1, 0});
+             // The station heals the live player; the record follows at the next room change.
+             auto* player = FindObjectOfType<PlayerController>();
+             ASSERT_NE(player, nullptr);
+             const auto* health = player->GetComponent<DamageableObject>();
+             EXPECT_EQ(health->GetHealth(), static_cast<float>(health->GetMaxHealth()));
+         }},
+        {"at the main menu from 94",
+         [] {
+             EXPECT_EQ(SceneManager::GetActiveScene()->name(), "MainMenuScene");
+             EXPECT_TRUE(Shown("ContinueButton"));
+         }},
+        {"in 94 again",
+         [] {
+             EXPECT_EQ(SceneManager::GetActiveScene()->name(), "GameScene");
+             ExpectArrival(94, {9, 0}, {1, 0});
+             EXPECT_EQ(StoredPlayer().Health, StoredPlayer().MaxHealth) << "healed at 93";
+             EXPECT_EQ(GameData::GetInventory().ItemCount(LevelObjectType::Bomb), 10) << "kept across the menu";
+         }},
+        {"beside the ball", [] {}},
+        {"ball against the block", [] {}},
+        {"below the ball", [] {}},
+        {"solved", [] { EXPECT_TRUE(GameData::LoadOrCreateWorld().IsRoomActivated(94)) << "stored as solved"; }},
     };
 
     int played = 0;
     for (const char* file : {"NewGame.script", "FirstRoom.script", "Neighbours.script", "PlayThrough1.script",
-                             "PlayThrough2.script"}) {
+                             "PlayThrough2.script", "PlayThrough3.script", "PlayThrough4.script", "PuzzleRoom94.script"}) {
         for (const scenario::Stage& stage : Stages(Script(file))) {
             SCOPED_TRACE(std::string(file) + ": " + stage.name);
-            ASSERT_TRUE(h.RunScript(stage.commands));
+            const bool done = h.RunScript(stage.commands);
             for (const LogCapture::Line& line : h.log().Lines())
                 EXPECT_NE(line.level, LogLevel::Error) << line.text;
+            ASSERT_TRUE(done);
             h.log().Clear();
             auto check = milestones.find(stage.name.empty() ? std::string(file) : stage.name);
             ASSERT_NE(check, milestones.end()) << "a stage the test does not know";
