@@ -48,6 +48,7 @@ TEST_F(PlayThroughScenario, FromANewGameAlongTheRoute) {
     ASSERT_TRUE(h.started());
     const int64_t firstFrame = Time::frameCount();
 
+    int partsBefore85 = 0;  // what the fights dropped on the way (drops vary with the enemies' rules)
     // What the store must say at the end of each stage, by the stage's "log" line.
     const std::map<std::string, std::function<void()>> milestones = {
         {"story page 1", [] {}},
@@ -73,25 +74,26 @@ TEST_F(PlayThroughScenario, FromANewGameAlongTheRoute) {
              EXPECT_EQ(StoredPlayer().SwordType, 1);
          }},
         {"at the bomb shop of 86",
-         [] {
+         [&] {
              ExpectArrival(86, {1, 0}, {-1, 0});
-             EXPECT_EQ(StoredParts(), 0);
+             partsBefore85 = StoredParts();
+             EXPECT_LT(partsBefore85, 15) << "the first bombs wait for 85's chest";
          }},
         {"in 85", [] { ExpectArrival(85, {0, 0}, {-1, 0}); }},
-        {"50 parts from 85", [] { EXPECT_EQ(StoredParts(), 50); }},
+        {"50 parts from 85", [&] { EXPECT_EQ(StoredParts(), partsBefore85 + 50); }},
         {"bombs bought in 86",
-         [] {
+         [&] {
              ExpectArrival(86, {1, 0}, {1, 0});
-             EXPECT_EQ(StoredParts(), 35) << "the first fill costs 15";
+             EXPECT_EQ(StoredParts(), partsBefore85 + 35) << "the first fill costs 15";
              EXPECT_EQ(GameData::GetInventory().ItemCount(LevelObjectType::Bomb), 10);
              EXPECT_EQ(StoredPlayer().BombsType, 1);
          }},
         {"in 90", [] { ExpectArrival(90, {5, 0}, {1, 0}); }},
         {"room 90 fought",
-         [] {
+         [&] {
              EXPECT_EQ(GameData::GetCurrentRoomNumber(), 90);
              EXPECT_GT(StoredPlayer().Health, 0);
-             EXPECT_GE(StoredParts(), 35) << "drops only add";
+             EXPECT_GE(StoredParts(), partsBefore85 + 35) << "drops only add";
          }},
         {"healed at 93",
          [] {
