@@ -33,23 +33,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FightBench {
-    fs::path scratch;
-    bench::Workspace workspace;
-    FightBench() {
+struct FightBench : bench::ScratchDataRoot {
+    FightBench() : ScratchDataRoot("gearkeep-fight-bench-") {
         Debug::SetEcho(false);
-        scratch = fs::temp_directory_path() / ("gearkeep-fight-bench-" + std::to_string(std::random_device()()));
-        workspace = {room_fixture::MakeDataRoot(bench::SourceRoot(), scratch, true), scratch / "store"};
         workspace.Use();
-        SceneData::Install();
-        RenderSystem::Install();
-        InstallAnimation();
-        InstallUI();
-        InstallAudio();
-    }
-    ~FightBench() {
-        std::error_code ec;
-        fs::remove_all(scratch, ec);
+        bench::InstallSceneModules(bench::Sound::On);
     }
 };
 
@@ -65,20 +53,12 @@ constexpr int kUnkillable = 1000000000;
 bool BuildRoom(Vector2Int place) {
     Engine::Reset();
     GameData::FullResetGameData();
-    SettingsStore::SetInt("room-x", place.x);
-    SettingsStore::SetInt("room-y", place.y);
-    SettingsStore::SetInt("room-transition-x", 0);
-    SettingsStore::SetInt("room-transition-y", 1);
+    bench::SetStoredRoom(place, {0, 1});
     PlayerData player;
     player.SwordType = player.PistolType = 1;
     GameData::SavePlayer(player);
     GameData::ClearStaticState();  // the stores read the seeded room afresh
-    SceneManager::LoadSceneImmediate("GameScene");
-    for (int i = 0; i < 10; ++i) {
-        Engine::Step(1.0f / 60.0f);
-        auto* builder = FindObjectOfType<LevelBuilderGame>();
-        if (builder && builder->SecondPassDone()) break;
-    }
+    bench::LoadGameScene(10);
     if (!GameObject::Find("Player") || GameData::GetCurrentRoomNumber() != GameData::GetRoomNumber(place)) return false;
     for (DamageableObject* health : FindObjectsOfType<DamageableObject>()) health->Setup(kUnkillable, kUnkillable);
     return true;

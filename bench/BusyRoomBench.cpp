@@ -51,23 +51,16 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-struct BusyRoom {
-    fs::path scratch;
-    bench::Workspace workspace;
+struct BusyRoom : bench::ScratchDataRoot {
     std::shared_ptr<Template> enemy;
 
-    BusyRoom() {
+    BusyRoom() : ScratchDataRoot("gearkeep-busy-room-", false) {
         Debug::SetEcho(getenv("ECHO") != nullptr);
         fs::path realRoot = bench::SourceRoot();
-        scratch = fs::temp_directory_path() / ("gearkeep-busy-room-" + std::to_string(std::random_device()()));
-        fs::path root = room_fixture::MakeDataRoot(realRoot, scratch, false);
-        fs::copy_file(realRoot / "bench" / "busy-room.json", root / "Resources" / "Levels" / (std::to_string(kRoom) + ".json"));
-        workspace = {root, scratch / "store"};
+        fs::copy_file(realRoot / "bench" / "busy-room.json",
+                      workspace.root / "Resources" / "Levels" / (std::to_string(kRoom) + ".json"));
         workspace.Use();
-        SceneData::Install();
-        RenderSystem::Install();
-        InstallAnimation();
-        InstallUI();  // the HUD of the game scene
+        bench::InstallSceneModules(bench::Sound::Off);
 
         // The walking enemy of the game with its attack made a plain aimed shot every second.
         nlohmann::json walker =
@@ -85,10 +78,6 @@ struct BusyRoom {
             if (component["type"] == "MoveController") component["_speed"] = 2;
         }
         enemy = Template::Parse(walker.dump(), "bench/BusyRoomEnemy.json", "EnemyMelee");
-    }
-    ~BusyRoom() {
-        std::error_code ec;
-        fs::remove_all(scratch, ec);
     }
 };
 
@@ -155,18 +144,9 @@ BusyRoom& Room() {
 }
 
 bool BuildScene() {
-    SettingsStore::SetInt("room-x", kPlace.x);
-    SettingsStore::SetInt("room-y", kPlace.y);
-    SettingsStore::SetInt("room-transition-x", 0);
-    SettingsStore::SetInt("room-transition-y", 0);
+    bench::SetStoredRoom(kPlace, {0, 0});
     GameData::ClearStaticState();
-    SceneManager::LoadSceneImmediate("GameScene");
-    for (int frame = 0; frame < 10; ++frame) {
-        Engine::Step(1.0f / 60);
-        auto* builder = FindObjectOfType<LevelBuilderGame>();
-        if (builder && builder->SecondPassDone()) return true;
-    }
-    return false;
+    return bench::LoadGameScene(10);
 }
 
 void Populate(const Template& enemy, int enemies, int drops) {

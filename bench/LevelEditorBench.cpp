@@ -21,12 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct EditorBench {
-    fs::path scratch;
-    EditorBench() {
+struct EditorBench : bench::ScratchFolder {
+    EditorBench() : ScratchFolder("gearkeep-editor-bench-") {
         Debug::SetEcho(false);
-        scratch = fs::temp_directory_path() / ("gearkeep-editor-bench-" + std::to_string(std::random_device()()));
-        fs::create_directories(scratch);
         LevelData full;
         full.width = 22;
         full.cells.assign(22 * 7, LevelCell{LevelObjectType::Box, 0});
@@ -34,16 +31,11 @@ struct EditorBench {
         full.SizeType = LevelSizeType::WideA;
         full.doors = {{Direction::Left, DoorStatus::Opened}, {Direction::Right, DoorStatus::Opened}};
         std::ofstream(scratch / "1.json") << Json::Write(full);
-        SceneData::Install();
-        RenderSystem::Install();
-        InstallAnimation();
-        InstallUI();
+        bench::InstallSceneModules(bench::Sound::Off);
     }
     ~EditorBench() {
         LevelEditorController::s_LevelsFolder.clear();
         LevelEditorController::s_LevelToOpen = 0;
-        std::error_code ec;
-        fs::remove_all(scratch, ec);
     }
     LevelEditorController* Open() {
         Resources::SetDataRoot(bench::SourceRoot());

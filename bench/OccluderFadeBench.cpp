@@ -26,26 +26,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FadeBench {
-    fs::path scratch;
-    bench::Workspace workspace;
+struct FadeBench : bench::ScratchDataRoot {
     bool display = false;
-    FadeBench() {
+    FadeBench() : ScratchDataRoot("gearkeep-fade-bench-") {
         Debug::SetEcho(false);
-        scratch = fs::temp_directory_path() / ("gearkeep-fade-bench-" + std::to_string(std::random_device()()));
-        workspace = {room_fixture::MakeDataRoot(bench::SourceRoot(), scratch, true), scratch / "store"};
         workspace.Use();
-        SceneData::Install();
-        RenderSystem::Install();
-        InstallAnimation();
-        InstallUI();
-        InstallAudio();
+        bench::InstallSceneModules(bench::Sound::On);
         if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
         display = Display::IsOpen() || Display::Create(1280, 720, true);
-    }
-    ~FadeBench() {
-        std::error_code ec;
-        fs::remove_all(scratch, ec);
     }
 };
 
@@ -58,10 +46,7 @@ void BM_OccluderFadeRoom78(benchmark::State& state) {
     }
     Engine::Reset();
     GameData::FullResetGameData();
-    SettingsStore::SetInt("room-x", 5);
-    SettingsStore::SetInt("room-y", 1);
-    SettingsStore::SetInt("room-transition-x", 0);
-    SettingsStore::SetInt("room-transition-y", 1);
+    bench::SetStoredRoom({5, 1}, {0, 1});
     GameData::ClearStaticState();
     SceneManager::LoadSceneImmediate("GameScene");
     for (int i = 0; i < 10; ++i) Engine::Step(1.0f / 60.0f);

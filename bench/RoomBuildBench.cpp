@@ -35,16 +35,12 @@ struct Room {
     uintmax_t fileSize;
 };
 
-struct RoomBench {
-    fs::path scratch;
-    bench::Workspace workspace;
+struct RoomBench : bench::ScratchDataRoot {
     std::vector<Room> rooms;
 
-    RoomBench() {
+    RoomBench() : ScratchDataRoot("gearkeep-room-bench-") {
         Debug::SetEcho(false);
         fs::path realRoot = bench::SourceRoot();
-        scratch = fs::temp_directory_path() / ("gearkeep-room-bench-" + std::to_string(std::random_device()()));
-        workspace = {room_fixture::MakeDataRoot(realRoot, scratch, true), scratch / "store"};
         workspace.Use();
         // What the application brings up: the game scene's HUD needs the UI loaders too.
         InstallEngineModules();
@@ -56,11 +52,6 @@ struct RoomBench {
             rooms.push_back({number, place, fs::file_size(file)});
         }
         std::sort(rooms.begin(), rooms.end(), [](const Room& a, const Room& b) { return a.number < b.number; });
-    }
-    // Runs at exit, after the engine's own state may be gone: only the scratch folder is removed.
-    ~RoomBench() {
-        std::error_code ec;
-        fs::remove_all(scratch, ec);
     }
     const Room& Largest() const {
         return *std::max_element(rooms.begin(), rooms.end(),
@@ -78,23 +69,12 @@ RoomBench& Bench() {
 }
 
 void SetCurrentRoom(Vector2Int place) {
-    SettingsStore::SetInt("room-x", place.x);
-    SettingsStore::SetInt("room-y", place.y);
-    SettingsStore::SetInt("room-transition-x", 0);
-    SettingsStore::SetInt("room-transition-y", 0);
+    bench::SetStoredRoom(place, {0, 0});
     GameData::ClearStaticState();
 }
 
 // Loads the game scene and steps until the second pass is done; false if it never was.
-bool BuildScene() {
-    SceneManager::LoadSceneImmediate("GameScene");
-    for (int frame = 0; frame < 4; ++frame) {
-        Engine::Step(Time::fixedDeltaTime());
-        auto* builder = FindObjectOfType<LevelBuilderGame>();
-        if (builder && builder->SecondPassDone()) return true;
-    }
-    return false;
-}
+bool BuildScene() { return bench::LoadGameScene(4, Time::fixedDeltaTime()); }
 
 double Milliseconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 

@@ -28,23 +28,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ChangeBench {
-    fs::path scratch;
-    bench::Workspace workspace;
-    ChangeBench() {
+struct ChangeBench : bench::ScratchDataRoot {
+    ChangeBench() : ScratchDataRoot("gearkeep-change-bench-") {
         Debug::SetEcho(false);
-        scratch = fs::temp_directory_path() / ("gearkeep-change-bench-" + std::to_string(std::random_device()()));
-        workspace = {room_fixture::MakeDataRoot(bench::SourceRoot(), scratch, true), scratch / "store"};
         workspace.Use();
-        SceneData::Install();
-        RenderSystem::Install();
-        InstallAnimation();
-        InstallUI();
-        InstallAudio();
-    }
-    ~ChangeBench() {
-        std::error_code ec;
-        fs::remove_all(scratch, ec);
+        bench::InstallSceneModules(bench::Sound::On);
     }
 };
 

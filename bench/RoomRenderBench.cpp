@@ -24,19 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct StartRoom {
-    fs::path scratch;
-    bench::Workspace workspace;
-    StartRoom() {
+struct StartRoom : bench::ScratchDataRoot {
+    StartRoom() : ScratchDataRoot("gearkeep-room-render-") {
         Debug::SetEcho(false);
-        scratch = fs::temp_directory_path() / ("gearkeep-room-render-" + std::to_string(std::random_device()()));
-        workspace = {room_fixture::MakeDataRoot(bench::SourceRoot(), scratch, true), scratch / "store"};
         workspace.Use();
         InstallEngineModules();
-    }
-    ~StartRoom() {
-        std::error_code ec;
-        fs::remove_all(scratch, ec);
     }
 };
 
@@ -48,10 +40,7 @@ void BM_RenderStartRoom(benchmark::State& state) {
         state.SkipWithError("no display");
         return;
     }
-    SettingsStore::SetInt("room-x", 3);
-    SettingsStore::SetInt("room-y", 0);
-    SettingsStore::SetInt("room-transition-x", 0);
-    SettingsStore::SetInt("room-transition-y", 0);
+    bench::SetStoredRoom({3, 0}, {0, 0});
     GameData::ClearStaticState();
     SceneManager::LoadSceneImmediate("GameScene");
     // Built, the fade-in over and every shader variant of the room made.

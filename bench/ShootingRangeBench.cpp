@@ -35,22 +35,11 @@ constexpr int kFrames = 900;
 constexpr int kFramesPerVolley = 60;  // each spawner puts up a target every second
 constexpr int kFramesPerShot = 36;    // 0.6 s, the first pistol's reload
 
-struct RangeRoom {
-    fs::path scratch;
-    bench::Workspace workspace;
-    RangeRoom() {
+struct RangeRoom : bench::ScratchDataRoot {
+    RangeRoom() : ScratchDataRoot("gearkeep-range-") {
         Debug::SetEcho(getenv("ECHO") != nullptr);
-        scratch = fs::temp_directory_path() / ("gearkeep-range-" + std::to_string(std::random_device()()));
-        workspace = {room_fixture::MakeDataRoot(bench::SourceRoot(), scratch, true), scratch / "store"};
         workspace.Use();
-        SceneData::Install();
-        RenderSystem::Install();
-        InstallAnimation();
-        InstallUI();
-    }
-    ~RangeRoom() {
-        std::error_code ec;
-        fs::remove_all(scratch, ec);
+        bench::InstallSceneModules(bench::Sound::Off);
     }
 };
 
@@ -61,20 +50,12 @@ RangeRoom& Room() {
 }
 
 ShootingRangeController* BuildRange() {
-    SettingsStore::SetInt("room-x", kRange.x);
-    SettingsStore::SetInt("room-y", kRange.y);
-    SettingsStore::SetInt("room-transition-x", 0);
-    SettingsStore::SetInt("room-transition-y", 1);
+    bench::SetStoredRoom(kRange, {0, 1});
     PlayerData player = GameData::GetDefaultPlayer();
     player.PistolType = 1;
     GameData::SavePlayer(player);
     GameData::ClearStaticState();
-    SceneManager::LoadSceneImmediate("GameScene");
-    for (int frame = 0; frame < 10; ++frame) {
-        Engine::Step(1.0f / 60);
-        auto* builder = FindObjectOfType<LevelBuilderGame>();
-        if (builder && builder->SecondPassDone()) break;
-    }
+    bench::LoadGameScene(10);
     Engine::Step(1.0f / 60);
     return FindObjectOfType<ShootingRangeController>();
 }
