@@ -120,11 +120,15 @@ TEST_F(PlayThroughScenario, FromANewGameAlongTheRoute) {
         {"ball against the block", [] {}},
         {"below the ball", [] {}},
         {"solved", [] { EXPECT_TRUE(GameData::LoadOrCreateWorld().IsRoomActivated(94)) << "stored as solved"; }},
+        {"in 95", [] { ExpectArrival(95, {10, 0}, {1, 0}); }},
+        {"room 95 won", [] { EXPECT_TRUE(GameData::LoadOrCreateWorld().IsRoomActivated(95)) << "stored as solved"; }},
+        {"heart from 95", [] { EXPECT_EQ(StoredPlayer().MaxHealth, 11) << "one heart more"; }},
     };
 
     int played = 0;
     for (const char* file : {"NewGame.script", "FirstRoom.script", "Neighbours.script", "PlayThrough1.script",
-                             "PlayThrough2.script", "PlayThrough3.script", "PlayThrough4.script", "PuzzleRoom94.script"}) {
+                             "PlayThrough2.script", "PlayThrough3.script", "PlayThrough4.script", "PuzzleRoom94.script",
+                             "PlayThrough5.script"}) {
         for (const scenario::Stage& stage : Stages(Script(file))) {
             SCOPED_TRACE(std::string(file) + ": " + stage.name);
             const bool done = h.RunScript(stage.commands);
