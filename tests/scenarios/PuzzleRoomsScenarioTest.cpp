@@ -4,7 +4,6 @@
 // solution the room is entered again, and must show itself solved.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,25 +23,8 @@
 namespace {
 
 using scenario::Script;
-
-struct Stage {
-    std::string name;  // the text of the "log" line that ends it
-    std::string commands;
-};
-
-std::vector<Stage> Stages(const std::string& script) {
-    std::vector<Stage> stages(1);
-    std::istringstream lines(script);
-    for (std::string line; std::getline(lines, line);) {
-        stages.back().commands += line + "\n";
-        if (line.rfind("log ", 0) == 0) {
-            stages.back().name = line.substr(4);
-            stages.emplace_back();
-        }
-    }
-    if (stages.back().commands.find_first_not_of(" \n") == std::string::npos) stages.pop_back();
-    return stages;
-}
+using scenario::Stage;
+using scenario::Stages;
 
 // The store of a player who has just come into the room at `place` moving by `transition`, armed.
 void Seed(Vector2Int place, Vector2Int transition) {

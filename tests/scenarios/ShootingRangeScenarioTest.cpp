@@ -4,7 +4,6 @@
 // the win uncovers opened. The store is read back at the end of each stage (the script's "log" lines).
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,27 +21,10 @@
 namespace {
 
 using scenario::Script;
+using scenario::Stage;
+using scenario::Stages;
 
 constexpr int kStartParts = 300;
-
-struct Stage {
-    std::string name;
-    std::string commands;
-};
-
-std::vector<Stage> Stages(const std::string& script) {
-    std::vector<Stage> stages(1);
-    std::istringstream lines(script);
-    for (std::string line; std::getline(lines, line);) {
-        stages.back().commands += line + "\n";
-        if (line.rfind("log ", 0) == 0) {
-            stages.back().name = line.substr(4);
-            stages.emplace_back();
-        }
-    }
-    stages.pop_back();
-    return stages;
-}
 
 int StoredParts() { return SettingsStore::GetInt("Coins", -1); }
 
