@@ -172,11 +172,14 @@ void LevelBuilderGame::VisitFields(FieldVisitor& v) {
     v.Field("_roomTextureStorehouse", _roomTextureStorehouse);
     v.Field("_roomTextureHall", _roomTextureHall);
     v.Field("_roomTextureGarden", _roomTextureGarden);
+    v.Field("_roomTextureShootingRange", _roomTextureShootingRange);
+    v.Field("_roomTextureFinalBossDungeon", _roomTextureFinalBossDungeon);
     v.Field("_directionLightBase", _directionLightBase);
     v.Field("_directionLightStorehouse", _directionLightStorehouse);
     v.Field("_directionLightHall", _directionLightHall);
     v.Field("_directionLightGarden", _directionLightGarden);
     v.Field("_directionLightBoss", _directionLightBoss);
+    v.Field("_directionLightShootingRange", _directionLightShootingRange);
     v.Field("_mask", _mask);  // layer bits
 }
 
@@ -285,9 +288,16 @@ std::shared_ptr<Material> LevelBuilderGame::ThemeMaterial(LevelTheme theme) cons
             return _roomTextureHall.shared();
         case LevelTheme::Garden:
             return _roomTextureGarden.shared();
+        case LevelTheme::ShootingRange:
+            if (auto m = _roomTextureShootingRange.shared()) return m;
+            break;
+        case LevelTheme::FinalBossDungeon:
+            if (auto m = _roomTextureFinalBossDungeon.shared()) return m;
+            break;
         default:
-            return _roomTextureDefault.shared();
+            break;
     }
+    return _roomTextureDefault.shared();
 }
 
 const Material* LevelBuilderGame::GetThemeMaterial(LevelTheme theme) const { return ThemeMaterial(theme).get(); }
@@ -471,7 +481,10 @@ void LevelBuilderGame::BuildEverythingElse(LevelData& level) {
         case LevelTheme::FinalBossDungeon:
             lightPrefab = &_directionLightBoss;
             break;
-        default:  // the shooting range is lit by its own lamps
+        case LevelTheme::ShootingRange:
+            lightPrefab = &_directionLightShootingRange;
+            break;
+        default:
             break;
     }
     GameObject* light = lightPrefab && !lightPrefab->empty() ? Instantiate(*lightPrefab) : nullptr;

@@ -94,11 +94,14 @@ private:
     AssetRef<Material> _roomTextureStorehouse;
     AssetRef<Material> _roomTextureHall;
     AssetRef<Material> _roomTextureGarden;
+    AssetRef<Material> _roomTextureShootingRange;     // concrete, yellow stripes, dark floor
+    AssetRef<Material> _roomTextureFinalBossDungeon;  // dark purple, crimson, near-black floor
     TemplateRef _directionLightBase;
     TemplateRef _directionLightStorehouse;
     TemplateRef _directionLightHall;
     TemplateRef _directionLightGarden;
     TemplateRef _directionLightBoss;
+    TemplateRef _directionLightShootingRange;
     int _mask = WorldRooms::FloorLayerMask;  // layers the player's spawn ray may hit
 
     std::optional<std::vector<Ref<GameObject>>> _staticBatchingList;

@@ -55,6 +55,8 @@ PALETTES = {
     "Storehouse": ["#e3d2a8", "#7a5633", "#c0903f", "#1c150d"],
     "Hall": ["#cfdbe4", "#4f9aa0", "#eef3f6", "#10181c"],
     "Garden": ["#74ad57", "#5d7048", "#9a9a8c", "#121a0e"],
+    "ShootingRange": ["#4a4d52", "#8a8c8e", "#f2c230", "#121314"],
+    "Dungeon": ["#1a1620", "#3e2352", "#8e1f35", "#07060a"],
 }
 # Door bars, silver lock, gold lock, dark metal
 DOOR_PALETTE = ["#3b4250", "#d4d9e2", "#f0b429", "#1d2129"]
@@ -577,7 +579,7 @@ def main():
     # ---------------------------------------------------------------------- theme lights
     lights = {"DirectionLightBase": ("#ffffff", 1.0), "DirectionLightStorehouse": ("#ffe0b0", 1.0),
               "DirectionLightHall": ("#dcecff", 1.0), "DirectionLightGarden": ("#fff2b8", 0.95),
-              "DirectionLightBoss": ("#e0584c", 0.85)}
+              "DirectionLightBoss": ("#e0584c", 0.85), "DirectionLightShootingRange": ("#ffffff", 1.1)}
     for name, (colour, intensity) in lights.items():
         template(name, obj(name, (0, 8, 0), rotation=(55, -35, 0),
                            components=[{"type": "Light", "color": colour, "intensity": intensity}]))

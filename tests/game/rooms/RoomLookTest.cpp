@@ -52,8 +52,9 @@ TEST_F(RoomLookTest, EveryThemeAndSizeShowsItsFloorAndDarkRoomsAreDark) {
     for (int room : {9, 88, 6, 13, 68, 12, 58, 2, 35}) {
         SCOPED_TRACE(room);
         auto [all, middle] = Shoot(room);
-        // The shooting range's floor is dark grey by design; every other theme's floor is light.
-        EXPECT_GT(middle, room == 68 ? 70 : 90) << "the floor fills the middle of the view";
+        // The shooting range's floor is dark grey and the final dungeon's near-black by design; every
+        // other theme's floor is light.
+        EXPECT_GT(middle, room == 68 ? 70 : room == 12 ? 30 : 90) << "the floor fills the middle of the view";
         EXPECT_GT(all, 50);
     }
     auto lit = Shoot(9);
