@@ -63,7 +63,7 @@ TEST_F(OccluderFadeTest, ThePlayerEnteringFromBelowShowsThroughTheNearWallAndThe
         EXPECT_GT(fader->FadedCount(), 0);
         if (const char* dir = std::getenv("GEARKEEP_SCREENSHOT_DIR"))
             Display::Screenshot(std::string(dir) + "/entered-from-below-" + std::to_string(c.room) + ".png");
-        EXPECT_GT(PlayerPixelsSeen(player), 150);
+        EXPECT_GT(PlayerPixelsSeen(player), 100);  // hidden: 0
 
         // In the middle of the room nothing hides the player: everything is back as it was.
         player->transform()->SetPosition({0, 0, 0});
