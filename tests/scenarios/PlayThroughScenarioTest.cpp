@@ -123,12 +123,14 @@ TEST_F(PlayThroughScenario, FromANewGameAlongTheRoute) {
         {"in 95", [] { ExpectArrival(95, {10, 0}, {1, 0}); }},
         {"room 95 won", [] { EXPECT_TRUE(GameData::LoadOrCreateWorld().IsRoomActivated(95)) << "stored as solved"; }},
         {"heart from 95", [] { EXPECT_EQ(StoredPlayer().MaxHealth, 11) << "one heart more"; }},
+        {"in 96", [] { ExpectArrival(96, {11, 0}, {1, 0}); }},
+        {"in 84", [] { ExpectArrival(84, {11, 1}, {0, 1}); }},
     };
 
     int played = 0;
     for (const char* file : {"NewGame.script", "FirstRoom.script", "Neighbours.script", "PlayThrough1.script",
                              "PlayThrough2.script", "PlayThrough3.script", "PlayThrough4.script", "PuzzleRoom94.script",
-                             "PlayThrough5.script"}) {
+                             "PlayThrough5.script", "PlayThrough6.script"}) {
         for (const scenario::Stage& stage : Stages(Script(file))) {
             SCOPED_TRACE(std::string(file) + ": " + stage.name);
             const bool done = h.RunScript(stage.commands);
