@@ -12,6 +12,7 @@
 #include "game/persistence/Inventory.h"
 #include "game/persistence/WorldFacts.h"
 #include "game/rooms/LevelBuilderPlayer.h"
+#include "game/ui/MenuGrid.h"
 
 GEARKEEP_REGISTER_COMPONENT(InventoryMenuController);
 
@@ -25,18 +26,7 @@ void InventoryMenuController::Start() { Inventory::GetInstance(); }
 
 void InventoryMenuController::OnEnable() { Setup(); }
 
-Transform* InventoryMenuController::grid() const {
-    std::vector<Transform*> open{transform()};
-    while (!open.empty()) {
-        Transform* t = open.back();
-        open.pop_back();
-        for (Transform* child : t->children()) {
-            if (child->gameObject()->name == "Grid") return child;
-            open.push_back(child);
-        }
-    }
-    return nullptr;
-}
+Transform* InventoryMenuController::grid() const { return FindMenuGrid(transform()); }
 
 void InventoryMenuController::Clear() {
     Transform* cells = grid();

@@ -8,6 +8,7 @@
 #include "game/persistence/WorldFacts.h"
 #include "game/rooms/DoorUser.h"
 #include "game/ui/MapCellController.h"
+#include "game/ui/MenuGrid.h"
 #include "game/ui/UISound.h"
 
 GEARKEEP_REGISTER_COMPONENT(MapMenuController);
@@ -118,19 +119,7 @@ MapMenuController::CellView MapMenuController::ViewOf(const GameMap& map, const 
     return view;
 }
 
-Transform* MapMenuController::grid() const {
-    // The grid may sit in the menu's window rather than right under the menu.
-    std::vector<Transform*> open{transform()};
-    while (!open.empty()) {
-        Transform* t = open.back();
-        open.pop_back();
-        for (Transform* child : t->children()) {
-            if (child->gameObject()->name == "Grid") return child;
-            open.push_back(child);
-        }
-    }
-    return nullptr;
-}
+Transform* MapMenuController::grid() const { return FindMenuGrid(transform()); }
 
 void MapMenuController::OnEnable() {
     Time::SetTimeScale(0);
