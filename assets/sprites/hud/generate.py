@@ -115,6 +115,11 @@ ICONS = {
     "Move": union(circle(64, 64, 14), polygon([(40, 92), (88, 92), (64, 122)]), polygon([(40, 36), (64, 6), (88, 36)]),
                   polygon([(36, 40), (36, 88), (6, 64)]), polygon([(92, 40), (122, 64), (92, 88)])),
     "Pause": union(box(42, 64, 15, 48, 0, 6), box(86, 64, 15, 48, 0, 6)),
+    # the main menu's links to the maker's pages: photos, a community, messages
+    "Photo": cut(union(box(64, 56, 54, 38, 0, 12), box(64, 96, 20, 10, 0, 4)), ring(64, 56, 24, 8), circle(100, 80, 6)),
+    "Chat": union(box(64, 72, 54, 38, 0, 14), polygon([(24, 14), (54, 38), (30, 44)])),
+    "Plane": union(polygon([(52, 52), (120, 112), (8, 70)]), polygon([(86, 18), (120, 112), (52, 52)]),
+                   polygon([(52, 52), (64, 24), (74, 44)])),
 }
 
 if __name__ == "__main__":

@@ -231,18 +231,18 @@ main = obj("MainMenuCanvas", [{"type":"Canvas"},
         # The accent goes on the safe choice: a thumb that lands on the bright button keeps the game.
         button("AcceptButton", "ResetAccept", (-170,-110), (300,100), False, 38),
         button("CancelButton", "ResetCancel", (170,-110), (300,100), True, 38)], active=False),
-    obj("SocialButtons", [rt((-40,80),(400,110),(1,0),(1,0),(1,0))], [
-        button("InstagramButton", "", (-130,0), (110,110), label_name="Icon"),
-        button("VKButton", "", (0,0), (110,110), label_name="Icon"),
-        button("TelegramButton", "", (130,0), (110,110), label_name="Icon")]),
+    obj("SocialButtons", [rt((-40,90),(480,136),(1,0),(1,0),(1,0))], [
+        button("InstagramButton", "", (-156,0), (136,136), label_name="Icon"),
+        button("VKButton", "", (0,0), (136,136), label_name="Icon"),
+        button("TelegramButton", "", (156,0), (136,136), label_name="Icon")]),
     obj("VersionText", [rt((-30,24),(300,40),(1,0),(1,0),(1,0)),
         {"type":"Text","text":"","fontSize":24,"color":"#ffffff88","alignment":8,"raycastTarget":False},
         {"type":"VersionTextController"}]),
 ])
-# social icons: small letter marks instead of brand logos
-for b,mark in zip(main["children"][-2]["children"], ["IG","VK","TG"]):
-    b["children"][0]["components"][1]["text"] = mark
-    b["children"][0]["components"][1]["fontSize"] = 34
+# social icons: drawn pictograms (photos, a community, messages), not the sites' own marks
+for b,sprite in zip(main["children"][-2]["children"], ["Photo","Chat","Plane"]):
+    b["children"][0] = obj("Icon", [rt((0,0),(80,80)), {"type":"Image","sprite":"sprites/hud/"+sprite,"color":WHITE,
+                                                          "raycastTarget":False,"preserveAspect":True}])
 
 # ---------------------------------------------------------------- game over
 gameover = obj("GameOverCanvas", [{"type":"Canvas"},
