@@ -44,6 +44,17 @@ struct MenuFixture {
         UISystem::Get().BuildBatch(batch);
         benchmark::DoNotOptimize(batch.vertices.data());
     }
+    // Each iteration is the tap's frame; the same button then closes the menu again, outside the
+    // timing, its cells gone at the end of the frame stepped after. `batch` keeps the last frame's.
+    void TimeOpenings(benchmark::State& state, void (InterfaceController::*open)(), UIBatch& batch) {
+        for (auto _ : state) {
+            OpenFrame(open, batch);
+            state.PauseTiming();
+            (hud->*open)();
+            h->StepFrame();
+            state.ResumeTiming();
+        }
+    }
 };
 
 void BM_OpenMapFullyExplored(benchmark::State& state) {
@@ -59,13 +70,7 @@ void BM_OpenMapFullyExplored(benchmark::State& state) {
         return;
     }
     UIBatch batch;
-    for (auto _ : state) {
-        f.OpenFrame(&InterfaceController::OpenMap, batch);
-        state.PauseTiming();
-        f.hud->OpenMap();  // closed again, its cells gone at the frame's end
-        f.h->StepFrame();
-        state.ResumeTiming();
-    }
+    f.TimeOpenings(state, &InterfaceController::OpenMap, batch);
     state.counters["vertices"] = double(batch.vertices.size());
     MapMenuController::teleportation = false;
 }
@@ -91,13 +96,7 @@ void BM_OpenInventoryFull(benchmark::State& state) {
         return;
     }
     UIBatch batch;
-    for (auto _ : state) {
-        f.OpenFrame(&InterfaceController::OpenInventory, batch);
-        state.PauseTiming();
-        f.hud->OpenInventory();
-        f.h->StepFrame();
-        state.ResumeTiming();
-    }
+    f.TimeOpenings(state, &InterfaceController::OpenInventory, batch);
     state.counters["vertices"] = double(batch.vertices.size());
 }
 BENCHMARK(BM_OpenInventoryFull)->Arg(13)->Arg(LevelObjectTypeCount - 1)->ArgName("entries")->Unit(benchmark::kMillisecond);
