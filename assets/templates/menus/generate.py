@@ -195,7 +195,7 @@ comix = obj("ComixCanvas", [{"type":"Canvas","sortingOrder":0},
         [obj("Text", [rt((0,0),(-60,-20),(0,0),(1,1)),
                       {"type":"Text","text":"","fontSize":40,"color":WHITE,"alignment":4,"raycastTarget":False},
                       {"type":"Animator","controller":"animations/menus/CaptionFade","updateMode":1}])]),
-    text("TapHint", (-40,250), (420,50), 28, "#ffffffaa", 5, "ComixTapHint", amin=(1,0), amax=(1,0), pivot=(1,0.5)),
+    text("TapHint", (-40,250), (520,60), 36, "#ffffffaa", 5, "ComixTapHint", amin=(1,0), amax=(1,0), pivot=(1,0.5)),
 ])
 
 # ---------------------------------------------------------------- main menu
@@ -271,7 +271,7 @@ credits = obj("CreditsCanvas", [{"type":"Canvas"},
     obj("CloseButton", [rt((-60,-60),(200,110),(1,1),(1,1),(1,1)), {"type":"Image","sprite":"builtin/RoundedRect","color":AMBER},
         {"type":"Button"}, {"type":"Animator","controller":"animations/menus/CloseButton","updateMode":1}],
         [text("Label", (0,0), (180,100), 40, "#1a1206", 4, "CreditsClose")], active=False),
-    text("Hint", (0,-40), (900,50), 26, "#ffffff77", 4, "CreditsTapHint", amin=(0.5,1), amax=(0.5,1), pivot=(0.5,1)),
+    text("Hint", (0,-40), (1000,60), 32, "#ffffff99", 4, "CreditsTapHint", amin=(0.5,1), amax=(0.5,1), pivot=(0.5,1)),
 ])
 def write(path, data):
     full = os.path.join(ROOT, path)
