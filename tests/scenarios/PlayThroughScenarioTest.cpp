@@ -1,14 +1,12 @@
 // The game played from a fresh store at the main menu, as the executable plays it with its headless
 // default seed, through the same scripts in one run: the new game and its story (NewGame.script), the
 // sword and the start room's doors (FirstRoom.script), room 89 won and the start room's neighbours
-// (Neighbours.script), then the route of docs/world.md stage by stage (PlayThrough<N>.script). The
-// store is read at the end of every stage, and no stage may log an error.
+// (Neighbours.script), then the route of docs/world.md segment by segment (PlayThrough.h). The store is
+// read at the end of every stage, and no stage may log an error.
+#include "tests/scenarios/PlayThrough.h"
+
 #include "engine/app/SceneLoader.h"
-#include "engine/app/TestHarness.h"
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/json/Json.h"
-#include "engine/store/SettingsStore.h"
 #include "game/combat/DamageableObject.h"
 #include "game/combat/PlayerController.h"
 #include "game/persistence/GameData.h"
@@ -18,39 +16,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
-#include <functional>
-#include <map>
+#include <cstdio>
+#include <memory>
 #include <string>
 
-namespace {
+namespace playthrough {
 
 using scenario::ExpectArrival;
-using scenario::Script;
 using scenario::Shown;
-using scenario::Stages;
 
-PlayerData StoredPlayer() {
-    auto player = Json::Read<PlayerData>(SettingsStore::GetString("player-data"));
-    EXPECT_TRUE(player.has_value()) << "the player record is stored";
-    return player.value_or(PlayerData{});
-}
-int StoredParts() { return SettingsStore::GetInt("Coins", 0); }
-
-using PlayThroughScenario = scenario::NewGame;
-
-TEST_F(PlayThroughScenario, FromANewGameAlongTheRoute) {
-    const auto started = std::chrono::steady_clock::now();
-    TestHarness::Options options;
-    options.scene = "MainMenuScene";
-    options.seed = 1;  // the executable's headless default: the fights are played for it
-    TestHarness h(options);
-    ASSERT_TRUE(h.started());
-    const int64_t firstFrame = Time::frameCount();
-
-    int partsBefore85 = 0;  // what the fights dropped on the way (drops vary with the enemies' rules)
-    // What the store must say at the end of each stage, by the stage's "log" line.
-    const std::map<std::string, std::function<void()>> milestones = {
+// The new game, the start room and its neighbours, the first bombs, the ball of 94 and the way to 84.
+Segment Beginning() {
+    Segment segment;
+    segment.name = "the beginning";
+    segment.scripts = {"NewGame.script",     "FirstRoom.script",    "Neighbours.script",   "PlayThrough1.script",
+                       "PlayThrough2.script", "PlayThrough3.script", "PlayThrough4.script", "PuzzleRoom94.script",
+                       "PlayThrough5.script", "PlayThrough6.script"};
+    // What the fights dropped on the way before 85 (drops vary with the enemies' rules).
+    auto partsBefore85 = std::make_shared<int>(0);
+    segment.milestones = {
         {"story page 1", [] {}},
         {"last story page", [] {}},
         {"NewGame.script", [] { EXPECT_EQ(GameData::GetCurrentRoomNumber(), 88); }},
@@ -74,26 +60,26 @@ TEST_F(PlayThroughScenario, FromANewGameAlongTheRoute) {
              EXPECT_EQ(StoredPlayer().SwordType, 1);
          }},
         {"at the bomb shop of 86",
-         [&] {
+         [partsBefore85] {
              ExpectArrival(86, {1, 0}, {-1, 0});
-             partsBefore85 = StoredParts();
-             EXPECT_LT(partsBefore85, 15) << "the first bombs wait for 85's chest";
+             *partsBefore85 = StoredParts();
+             EXPECT_LT(*partsBefore85, 15) << "the first bombs wait for 85's chest";
          }},
         {"in 85", [] { ExpectArrival(85, {0, 0}, {-1, 0}); }},
-        {"50 parts from 85", [&] { EXPECT_EQ(StoredParts(), partsBefore85 + 50); }},
+        {"50 parts from 85", [partsBefore85] { EXPECT_EQ(StoredParts(), *partsBefore85 + 50); }},
         {"bombs bought in 86",
-         [&] {
+         [partsBefore85] {
              ExpectArrival(86, {1, 0}, {1, 0});
-             EXPECT_EQ(StoredParts(), partsBefore85 + 35) << "the first fill costs 15";
+             EXPECT_EQ(StoredParts(), *partsBefore85 + 35) << "the first fill costs 15";
              EXPECT_EQ(GameData::GetInventory().ItemCount(LevelObjectType::Bomb), 10);
              EXPECT_EQ(StoredPlayer().BombsType, 1);
          }},
         {"in 90", [] { ExpectArrival(90, {5, 0}, {1, 0}); }},
         {"room 90 fought",
-         [&] {
+         [partsBefore85] {
              EXPECT_EQ(GameData::GetCurrentRoomNumber(), 90);
              EXPECT_GT(StoredPlayer().Health, 0);
-             EXPECT_GE(StoredParts(), partsBefore85 + 35) << "drops only add";
+             EXPECT_GE(StoredParts(), *partsBefore85 + 35) << "drops only add";
          }},
         {"healed at 93",
          [] {
@@ -127,30 +113,73 @@ TEST_F(PlayThroughScenario, FromANewGameAlongTheRoute) {
         {"in 84", [] { ExpectArrival(84, {11, 1}, {0, 1}); }},
     };
 
-    int played = 0;
-    for (const char* file : {"NewGame.script", "FirstRoom.script", "Neighbours.script", "PlayThrough1.script",
-                             "PlayThrough2.script", "PlayThrough3.script", "PlayThrough4.script", "PuzzleRoom94.script",
-                             "PlayThrough5.script", "PlayThrough6.script"}) {
-        for (const scenario::Stage& stage : Stages(Script(file))) {
-            SCOPED_TRACE(std::string(file) + ": " + stage.name);
-            const bool done = h.RunScript(stage.commands);
-            for (const LogCapture::Line& line : h.log().Lines())
-                EXPECT_NE(line.level, LogLevel::Error) << line.text;
-            ASSERT_TRUE(done);
-            h.log().Clear();
-            auto check = milestones.find(stage.name.empty() ? std::string(file) : stage.name);
-            ASSERT_NE(check, milestones.end()) << "a stage the test does not know";
-            check->second();
-            ASSERT_FALSE(HasFailure());
-            ++played;
-        }
+    return segment;
+}
+
+}  // namespace playthrough
+
+namespace {
+
+using playthrough::Segment;
+
+using PlayThroughScenario = scenario::NewGame;
+
+TEST_F(PlayThroughScenario, FromANewGameAlongTheRoute) {
+    const auto started = std::chrono::steady_clock::now();
+    TestHarness::Options options;
+    options.scene = "MainMenuScene";
+    options.seed = 1;  // the executable's headless default: the fights are played for it
+    TestHarness h(options);
+    ASSERT_TRUE(h.started());
+    const int64_t firstFrame = Time::frameCount();
+    for (const Segment& segment : playthrough::Route()) {
+        playthrough::Play(h, segment);
+        ASSERT_FALSE(HasFailure()) << "the route breaks in " << segment.name;
     }
-    EXPECT_EQ(played, static_cast<int>(milestones.size()));
     const double gameSeconds = static_cast<double>(Time::frameCount() - firstFrame) / 60.0;
     const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     RecordProperty("game_seconds", std::to_string(gameSeconds));
     RecordProperty("wall_seconds", std::to_string(wallSeconds));
     std::printf("play-through: %.1f s of game time in %.1f s\n", gameSeconds, wallSeconds);
 }
+
+// Each later segment alone, from a store seeded where it starts: a break shows in the segment it is in,
+// even while an earlier one is broken.
+class PlayThroughSegment : public scenario::FreshStart, public ::testing::WithParamInterface<Segment> {};
+
+TEST_P(PlayThroughSegment, PlaysFromItsStart) {
+    const Segment& segment = GetParam();
+    TestHarness::Options options;
+    options.seed = 1;
+    TestHarness h(options);
+    ASSERT_TRUE(h.started());
+    playthrough::Seed(*segment.start);
+    ASSERT_TRUE(h.LoadScene("GameScene"));
+    h.StepSeconds(0.5f);
+    playthrough::Play(h, segment);
+}
+
+std::vector<Segment> SeededSegments() {
+    std::vector<Segment> seeded;
+    for (Segment& s : playthrough::Route())
+        if (s.start) seeded.push_back(std::move(s));
+    return seeded;
+}
+
+INSTANTIATE_TEST_SUITE_P(Route, PlayThroughSegment, ::testing::ValuesIn(SeededSegments()),
+                         [](const ::testing::TestParamInfo<Segment>& param) {
+                             std::string name;  // "the storehouse" -> "TheStorehouse"
+                             bool up = true;
+                             for (char c : param.param.name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) {
+                                     up = true;
+                                     continue;
+                                 }
+                                 name += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+                                 up = false;
+                             }
+                             return name;
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PlayThroughSegment);
 
 }  // namespace
