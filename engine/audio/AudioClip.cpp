@@ -23,55 +23,119 @@ uint16_t U16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 // RIFF/WAVE: the "fmt " chunk gives rate, channels and bytes per second; the "data" chunk's size gives
 // the length. A truncated data chunk counts only the bytes that are really there.
-std::optional<Header> ParseWav(const std::string& bytes) {
-    const auto* d = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t n = bytes.size();
-    if (n < 12 || std::memcmp(d, "RIFF", 4) != 0 || std::memcmp(d + 8, "WAVE", 4) != 0) return std::nullopt;
-    Header h;
+// The bytes of a sound file the header parsers read: the start and the end. `head` and `tail` are the
+// whole file when it is small; `size` is the file's size.
+struct FileEnds {
+    std::string head;
+    std::string tail;
+    size_t size = 0;
+    bool whole() const { return head.size() == size; }
+};
+
+// Enough for the chunks before a WAV file's samples and for an Ogg file's first and last pages (a page
+// is at most 65307 bytes).
+constexpr size_t kEndBytes = 65536 + 27;
+
+enum class Parse { Ok, Bad, NeedMore };
+
+Parse ParseWav(const FileEnds& f, Header& h) {
+    const auto* d = reinterpret_cast<const unsigned char*>(f.head.data());
+    const size_t have = f.head.size();
+    const size_t n = f.size;
+    if (have < 12 || std::memcmp(d, "RIFF", 4) != 0 || std::memcmp(d + 8, "WAVE", 4) != 0) return Parse::Bad;
     uint32_t byteRate = 0;
     bool haveFmt = false;
     size_t pos = 12;
     while (pos + 8 <= n) {
+        if (pos + 8 + 16 > have && !f.whole()) return Parse::NeedMore;  // a chunk header past what was read
+        if (pos + 8 > have) return Parse::Bad;
         uint32_t size = U32(d + pos + 4);
         const unsigned char* body = d + pos + 8;
         size_t available = n - (pos + 8);
         if (std::memcmp(d + pos, "fmt ", 4) == 0) {
-            if (size < 16 || available < 16) return std::nullopt;
+            if (size < 16 || available < 16) return Parse::Bad;
             h.channels = U16(body + 2);
             h.frequency = static_cast<int>(U32(body + 4));
             byteRate = U32(body + 8);
             haveFmt = true;
         } else if (std::memcmp(d + pos, "data", 4) == 0) {
-            if (!haveFmt || byteRate == 0 || h.channels <= 0 || h.frequency <= 0) return std::nullopt;
+            if (!haveFmt || byteRate == 0 || h.channels <= 0 || h.frequency <= 0) return Parse::Bad;
             size_t dataBytes = std::min<size_t>(size, available);
             h.length = static_cast<float>(double(dataBytes) / byteRate);
-            return h;
+            return Parse::Ok;
         }
         pos += 8 + size + (size & 1);  // chunks are padded to even sizes
     }
-    return std::nullopt;
+    return Parse::Bad;
 }
 
 // Ogg Vorbis: rate and channels from the identification header of the first page; the length is the
 // granule position (samples) of the last page.
-std::optional<Header> ParseOgg(const std::string& bytes) {
-    const auto* d = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t n = bytes.size();
-    if (n < 58 || std::memcmp(d, "OggS", 4) != 0) return std::nullopt;
+Parse ParseOgg(const FileEnds& f, Header& h) {
+    const auto* d = reinterpret_cast<const unsigned char*>(f.head.data());
+    const size_t have = f.head.size();
+    if (have < 58 || std::memcmp(d, "OggS", 4) != 0) return Parse::Bad;
     size_t segments = d[26];
     size_t packet = 27 + segments;
-    if (packet + 16 > n || d[packet] != 1 || std::memcmp(d + packet + 1, "vorbis", 6) != 0) return std::nullopt;
-    Header h;
+    if (packet + 16 > have || d[packet] != 1 || std::memcmp(d + packet + 1, "vorbis", 6) != 0) return Parse::Bad;
     h.channels = d[packet + 11];
     h.frequency = static_cast<int>(U32(d + packet + 12));
-    if (h.channels <= 0 || h.frequency <= 0) return std::nullopt;
-    for (size_t i = n - 27 + 1; i-- > 0;) {
-        if (std::memcmp(d + i, "OggS", 4) != 0) continue;
+    if (h.channels <= 0 || h.frequency <= 0) return Parse::Bad;
+    const auto* t = reinterpret_cast<const unsigned char*>(f.tail.data());
+    const size_t m = f.tail.size();
+    for (size_t i = m < 27 ? 0 : m - 27 + 1; i-- > 0;) {
+        if (std::memcmp(t + i, "OggS", 4) != 0) continue;
         uint64_t granule = 0;
-        for (int b = 7; b >= 0; --b) granule = (granule << 8) | d[i + 6 + b];
+        for (int b = 7; b >= 0; --b) granule = (granule << 8) | t[i + 6 + b];
         if (granule == ~uint64_t(0)) continue;  // a page where no packet ends
         h.length = static_cast<float>(double(granule) / h.frequency);
-        return h;
+        return Parse::Ok;
+    }
+    return f.whole() ? Parse::Bad : Parse::NeedMore;
+}
+
+// The first and last kEndBytes of the file, or all of it when that is no more.
+std::optional<FileEnds> ReadEnds(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    FileEnds f;
+    f.size = size_t(size);
+    auto read = [&](size_t from, size_t count, std::string& out) {
+        out.resize(count);
+        in.seekg(std::streamoff(from));
+        in.read(out.data(), std::streamsize(count));
+        out.resize(size_t(in.gcount()));
+        in.clear();
+    };
+    if (f.size <= 2 * kEndBytes) {
+        read(0, f.size, f.head);
+        f.size = f.head.size();
+        f.tail = f.head;
+    } else {
+        read(0, kEndBytes, f.head);
+        read(f.size - kEndBytes, kEndBytes, f.tail);
+    }
+    return f;
+}
+
+std::optional<Header> ParseHeader(FileEnds f, const std::filesystem::path& file) {
+    for (int pass = 0; pass < 2; ++pass) {
+        Header h;
+        Parse wav = ParseWav(f, h);
+        if (wav == Parse::Ok) return h;
+        h = Header{};
+        Parse ogg = wav == Parse::Bad ? ParseOgg(f, h) : Parse::NeedMore;
+        if (ogg == Parse::Ok) return h;
+        if ((wav != Parse::NeedMore && ogg != Parse::NeedMore) || f.whole()) return std::nullopt;
+        // Rare: a long chunk before the samples, or an Ogg file ending in pages with no granule.
+        auto bytes = Resources::ReadFile(file);
+        if (!bytes) return std::nullopt;
+        f.size = bytes->size();
+        f.head = std::move(*bytes);
+        f.tail = f.head;
     }
     return std::nullopt;
 }
@@ -84,13 +148,13 @@ AudioClip::~AudioClip() {
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file, std::string name) {
-    auto bytes = Resources::ReadFile(file);
-    if (!bytes) {
+    // Only the header and the last page are read: the samples of a long music file stay on disk until it plays.
+    std::optional<FileEnds> ends = ReadEnds(file);
+    if (!ends) {
         Debug::LogError("AudioClip: cannot read \"" + file.string() + "\"");
         return nullptr;
     }
-    std::optional<Header> header = ParseWav(*bytes);
-    if (!header) header = ParseOgg(*bytes);
+    std::optional<Header> header = ParseHeader(std::move(*ends), file);
     if (!header) {
         Debug::LogError("AudioClip: \"" + file.string() + "\" is not a WAV or Ogg Vorbis file (or is damaged)");
         return nullptr;

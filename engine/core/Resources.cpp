@@ -5,9 +5,9 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <vector>
 
 // The install prefix's data folder seen from its bin folder (CMake sets it from the install dirs).
@@ -122,11 +122,20 @@ const fs::path& Resources::DataRoot() {
 fs::path Resources::AssetPath(std::string_view relative) { return DataRoot() / "assets" / relative; }
 
 std::optional<std::string> Resources::ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    // One allocation of the file's size and one read into it: a stream buffer copied the bytes twice
+    // more, which counted when a room's first load reads every sound and template it names.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    std::error_code ec;
+    const uintmax_t size = fs::is_regular_file(path, ec) ? fs::file_size(path, ec) : 0;
+    if (!ec && size > 0) text.resize(size_t(size));
+    size_t filled = std::fread(text.data(), 1, text.size(), in.get());
+    text.resize(filled);
+    // A file that grew since, or one with no size to ask for (a pipe): the rest in blocks.
+    char block[16384];
+    while (size_t got = std::fread(block, 1, sizeof block, in.get())) text.append(block, got);
+    return text;
 }
 
 namespace {

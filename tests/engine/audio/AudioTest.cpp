@@ -2,12 +2,14 @@
 #include "engine/core/Core.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Template.h"
+#include "tests/engine/scene/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -80,6 +82,68 @@ TEST_F(AudioTest, ClipsReadTheirLengthFromTheFileAndRefuseBrokenOnes) {
     EXPECT_TRUE(capture.ContainsError("no sound \"sounds/engine-test/nothing-here\""));
     EXPECT_FALSE(Assets::Load<AudioClip>("../secrets"));
     EXPECT_EQ(capture.Count(LogLevel::Error), 3);
+}
+
+// Long files, written by the test: their lengths come from the first and last bytes, and the layouts
+// where those are not enough (a long chunk before the samples, pages without a granule at the end) still
+// read right.
+class AudioFileTest : public SceneDataTest {
+protected:
+    void SetUp() override {
+        SceneDataTest::SetUp();
+        InstallAudio();
+        ASSERT_FALSE(Audio::Open({.silent = true}));
+    }
+
+    static std::string U32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+    static std::string Chunk(const char* id, uint32_t declared, size_t actual) { return id + U32(declared) + std::string(actual, '\0'); }
+    // 48 kHz mono 16-bit: 96000 bytes a second.
+    static std::string Wav(const std::string& chunks) {
+        std::string fmt = "fmt " + U32(16) + std::string{1, 0, 1, 0} + U32(48000) + U32(96000) + std::string{2, 0, 16, 0};
+        return "RIFF" + U32(uint32_t(4 + fmt.size() + chunks.size())) + "WAVE" + fmt + chunks;
+    }
+    // A page header with its granule, then one segment of `body` bytes.
+    static std::string OggPage(uint64_t granule, const std::string& body) {
+        std::string page = "OggS";
+        page += std::string{0, 0};
+        for (int b = 0; b < 8; ++b) page += char(granule >> (8 * b));
+        page += std::string(12, '\0');
+        page += char(1);
+        page += char(body.size() > 255 ? 255 : body.size());
+        return page + body;
+    }
+    static std::string OggIdentification() {
+        std::string id = std::string{1} + "vorbis" + U32(0) + char(2) + U32(44100) + std::string(14, '\0');
+        return OggPage(0, id);
+    }
+};
+
+TEST_F(AudioFileTest, LongFilesReadTheirLengthFromTheirEnds) {
+    const uint64_t noGranule = ~uint64_t(0);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        float length;
+    };
+    const Case cases[] = {
+        {"long.wav", Wav(Chunk("data", 480000, 480000)), 5.0f},
+        {"truncated.wav", Wav(Chunk("data", 960000, 192000)), 2.0f},  // only the bytes that are there count
+        {"tagged.wav", Wav(Chunk("LIST", 200000, 200000) + Chunk("data", 96000, 96000)), 1.0f},
+        {"music.ogg", OggIdentification() + std::string(300000, '\0') + OggPage(441000, "x"), 10.0f},
+        {"open-end.ogg", OggIdentification() + OggPage(88200, "x") + std::string(200000, '\0') + OggPage(noGranule, "x"), 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAsset(std::string("sounds/") + c.name, c.bytes);
+        std::string path = std::string("sounds/") + c.name;
+        auto clip = Assets::Load<AudioClip>(path.substr(0, path.find('.')));
+        ASSERT_TRUE(clip);
+        EXPECT_NEAR(clip->length(), c.length, 1e-4);
+    }
+    LogCapture capture;
+    WriteAsset("sounds/noise.wav", std::string(300000, 'x'));
+    EXPECT_FALSE(Assets::Load<AudioClip>("sounds/noise"));
+    EXPECT_TRUE(capture.ContainsError("noise.wav\" is not a WAV or Ogg Vorbis file"));
 }
 
 TEST_F(AudioTest, WithoutDeviceIsPlayingFollowsTheClipLengthOnTheEngineClock) {
