@@ -300,6 +300,13 @@ std::shared_ptr<Material> LevelBuilderGame::ThemeMaterial(LevelTheme theme) cons
     return _roomTextureDefault.shared();
 }
 
+void LevelBuilderGame::PaintInTheme(GameObject* built, const std::shared_ptr<Material>& theme) const {
+    const Material* base = _roomTextureDefault.get();
+    if (!built || !theme || !base || theme.get() == base) return;
+    for (MeshRenderer* renderer : built->GetComponentsInChildren<MeshRenderer>(true))
+        if (renderer->sharedMaterial() == base) renderer->SetSharedMaterial(theme);
+}
+
 const Material* LevelBuilderGame::GetThemeMaterial(LevelTheme theme) const { return ThemeMaterial(theme).get(); }
 
 GameObject* LevelBuilderGame::InstantiateAt(const TemplateRef& prefab, const Vector3& position, float yaw) {
@@ -309,6 +316,7 @@ GameObject* LevelBuilderGame::InstantiateAt(const TemplateRef& prefab, const Vec
 
 void LevelBuilderGame::BuildCells(LevelCellTable& cells, LevelData& level) {
     FloorChoice choice = ChooseFloor(cells, level);
+    const std::shared_ptr<Material> theme = ThemeMaterial(level.theme);
     bool tall = level.SizeType == LevelSizeType::HightA;
     bool wide = level.SizeType == LevelSizeType::WideA || level.SizeType == LevelSizeType::WideB;
 
@@ -319,9 +327,7 @@ void LevelBuilderGame::BuildCells(LevelCellTable& cells, LevelData& level) {
                                  : wide && !_floorQuadDoubleWidth.empty() ? _floorQuadDoubleWidth
                                                                           : _floorQuad);
         if (wholeFloor) {
-            if (auto material = ThemeMaterial(level.theme))
-                for (MeshRenderer* renderer : wholeFloor->GetComponentsInChildren<MeshRenderer>(true))
-                    renderer->SetSharedMaterial(material);
+            PaintInTheme(wholeFloor, theme);
             CheckAndAddObjectToStaticBatchList(wholeFloor, *_staticBatchingList);
             if (!wholeFloor->transform()->Find("floor"))
                 Debug::LogError("Level builder: the whole-room floor has no child \"floor\" with plates");
@@ -366,6 +372,7 @@ void LevelBuilderGame::BuildCells(LevelCellTable& cells, LevelData& level) {
                     tile = TileNextToHoles(cells, x, y);
                 const TemplateRef* tilePrefab = catalogue ? catalogue->GetPrefab(tile.tile) : nullptr;
                 if (GameObject* laid = tilePrefab ? Instantiate(*tilePrefab) : nullptr) {
+                    PaintInTheme(laid, theme);
                     Transform* tr = laid->transform();
                     tr->SetPosition(CellPlace(place, tr->position().y));
                     if (tile.turn > 0) tr->SetRotation(Rotation::Euler(0, static_cast<float>(tile.turn), 0));
@@ -380,7 +387,9 @@ void LevelBuilderGame::BuildCells(LevelCellTable& cells, LevelData& level) {
                     level.cells[static_cast<size_t>(x * cells.height + y)].type = LevelObjectType::BoxWithHealth;
                 }
             }
-            CheckAndAddObjectToStaticBatchList(BuildCell(place, cell), *_staticBatchingList);
+            GameObject* built = BuildCell(place, cell);
+            if (built && ObjectTypeInfoOf(cell.type).Has(ObjectFlag::NeedsNoFloor)) PaintInTheme(built, theme);  // floor pieces
+            CheckAndAddObjectToStaticBatchList(built, *_staticBatchingList);
             if (cell.type == LevelObjectType::PuzzleBall)
                 CheckAndAddObjectToStaticBatchList(BuildCell(place, LevelCell{LevelObjectType::PuzzleFloor, 0}),
                                                    *_staticBatchingList);

@@ -71,6 +71,9 @@ public:
 private:
     Routine BuildEverythingElseAfterPhysicsStep();
     std::shared_ptr<Material> ThemeMaterial(LevelTheme theme) const;
+    // Gives the room's theme to every renderer of `built` drawn in the base palette (floors, tiles):
+    // the templates carry the base theme, the room decides.
+    void PaintInTheme(GameObject* built, const std::shared_ptr<Material>& theme) const;
     GameObject* InstantiateAt(const TemplateRef& prefab, const Vector3& position, float yaw);
     void PlacePlayer(LevelSizeType sizeType);
     // Where a ray straight down from `from` first meets a non-trigger collider on the mask's layers.

@@ -240,7 +240,11 @@ def main():
 
     # Palette meshes: unit boxes whose every corner samples one palette texel.
     floor_uv, wall_uv, trim_uv, pit_uv = (texel(i) for i in range(4))
-    plate_mesh = write_mesh("FloorPlate", [[((0, -0.1, 0), (0.97, 0.2, 0.97), floor_uv)]])
+    # A floor piece is its raised top with a joint round it, over a bed filling the whole cell. Seen
+    # straight down (under the camera, which follows the player across), a joint without its bed would
+    # show the pit far below as a black line.
+    plate_mesh = write_mesh("FloorPlate", [[((0, -0.1, 0), (0.97, 0.2, 0.97), floor_uv), ((0, -0.15, 0), (1, 0.1, 1), floor_uv)]])
+    floor_box = write_mesh("FloorBox", [[((0, 0, 0), (1, 1, 1), floor_uv)]])
     wall_mesh = write_mesh("WallBox", [[((0, 0, 0), (1, 1, 1), wall_uv)]])
     trim_mesh = write_mesh("TrimBox", [[((0, 0, 0), (1, 1, 1), trim_uv)]])
     pit_mesh = write_mesh("PitBox", [[((0, 0, 0), (1, 1, 1), pit_uv)]])
@@ -460,16 +464,25 @@ def main():
     template("DownFloor", obj("DownFloor", (0, -3, 0), scale=(11, 0.1, 14), components=[renderer("Cube", pit)]))
     template("DownFloorDoubleWidth", obj("DownFloorDoubleWidth", (0, -3, 0), scale=(22, 0.1, 7), components=[renderer("Cube", pit)]))
 
-    # Floor tiles. A tile block shows its side and a dark rim on the edges that face a hole.
-    def tile_template(name, rims, length=1, auto_tilt=False, raised=0.0, mat=None, side_mat=None, rim_mat=None):
-        mat, side_mat, rim_mat = mat or tile, side_mat or tile_side, rim_mat or tile_edge
+    # Floor tiles. A tile block shows its side and a dark rim on the edges that face a hole. Tiles are
+    # drawn from the theme palette (top in the floor colour, body in the wall colour, rims in the trim)
+    # like the whole-room floors, so the builder gives them the room's theme and a room reads the same
+    # whichever floor it was laid with. The stretched pieces repeat a texture of their own instead
+    # (AutoTiltTexture would scale the palette coordinates off the floor colour).
+    def tile_template(name, rims, length=1, auto_tilt=False, raised=0.0):
         top = raised
         body_h = 0.6 + raised
+        if auto_tilt:
+            top_part, side_part, rim_part, bed_part = ("Cube", tile), ("Cube", tile_side), ("Cube", tile_edge), ("Cube", tile)
+        else:
+            top_part, side_part, rim_part, bed_part = ((floor_box, theme["Base"]), (wall_mesh, theme["Base"]),
+                                                       (trim_mesh, theme["Base"]), (floor_box, theme["Base"]))
         comps = [box_collider((length, body_h, 1), (0, top - body_h / 2, 0))]
-        children = [obj("Top", (0, top - 0.05, 0), scale=(length - 0.03, 0.1, 0.97), components=[renderer("Cube", mat)]
+        children = [obj("Top", (0, top - 0.05, 0), scale=(length - 0.03, 0.1, 0.97), components=[renderer(*top_part)]
                         + ([{"type": "AutoTiltTexture"}] if auto_tilt else [])),
+                    obj("Bed", (0, top - 0.15, 0), scale=(length, 0.1, 1), components=[renderer(*bed_part)]),
                     obj("Body", (0, top - 0.1 - (body_h - 0.1) / 2, 0), scale=(length - 0.07, body_h - 0.1, 0.93),
-                        components=[renderer("Cube", side_mat)])]
+                        components=[renderer(*side_part)])]
         for side in rims:
             if side == "U":
                 pos, size = (0, top + 0.02, 0.44), (length - 0.03, 0.06, 0.09)
@@ -479,11 +492,11 @@ def main():
                 pos, size = (length / 2 - 0.06, top + 0.02, 0), (0.09, 0.06, 0.97)
             else:
                 pos, size = (-length / 2 + 0.06, top + 0.02, 0), (0.09, 0.06, 0.97)
-            children.append(obj("Rim" + side, pos, scale=size, components=[renderer("Cube", rim_mat)]))
+            children.append(obj("Rim" + side, pos, scale=size, components=[renderer(*rim_part)]))
         return template(name, obj(name, layer=FLOOR_LAYER, components=comps, children=children))
 
     template("Floor", obj("Floor", layer=FLOOR_LAYER, components=[box_collider((1.1, 0.2, 1.1), (0, -0.1, 0))],
-                          children=[obj("Top", (0, -0.1, 0), scale=(0.97, 0.2, 0.97), components=[renderer("Cube", tile)])]))
+                          children=[obj("Top", components=[renderer(plate_mesh, theme["Base"])])]))
     # Rims by tile, in the tile's own orientation (the builder turns them to face the holes).
     tile_template("FloorCube1", [])
     tile_template("FloorCube2", ["U", "R"])
@@ -513,6 +526,7 @@ def main():
     for i, marks in grooves.items():
         name = f"FloorPuzzleCube{i}"
         children = [obj("Top", (0, -0.05, 0), scale=(0.97, 0.1, 0.97), components=[renderer("Cube", puzzle)]),
+                    obj("Bed", (0, -0.15, 0), scale=(1, 0.1, 1), components=[renderer("Cube", puzzle)]),
                     obj("Body", (0, -0.35, 0), scale=(0.93, 0.5, 0.93), components=[renderer("Cube", tile_side)])]
         for j, ((gx, gz), (w, d)) in enumerate(marks):
             children.append(obj(f"Groove{j}", (gx, 0.005, gz), scale=(w, 0.02, d), components=[renderer("Cube", groove)]))

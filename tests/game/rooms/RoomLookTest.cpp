@@ -3,6 +3,7 @@
 // GEARKEEP_SCREENSHOT_DIR set, the pictures are also written there as room-<number>.png.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/render/Render.h"
@@ -85,6 +86,67 @@ TEST_F(KitLookTest, KitPiecesAndLocksReadFromTheGameCamera) {
     Engine::RunFrames(3);
     if (const char* dir = std::getenv("GEARKEEP_SCREENSHOT_DIR")) Display::Screenshot(std::string(dir) + "/room-kit.png");
     EXPECT_GT(RenderSystem::LastFrameStats().batchedObjects, 0) << "walls and static blocks are drawn in one batch";
+}
+
+namespace {
+
+struct Colour {
+    double r = 0, g = 0, b = 0;
+    double Brightness() const { return (r + g + b) / 3; }
+};
+
+// The mean colour of the pixels [left, right) × [top, bottom) of the picture, counted from the top left.
+Colour MeanColour(const std::vector<uint8_t>& pixels, Vector2Int size, int left, int top, int right, int bottom) {
+    Colour mean;
+    int count = 0;
+    for (int y = size.y - bottom; y < size.y - top; ++y)
+        for (int x = left; x < right; ++x) {
+            const uint8_t* p = &pixels[static_cast<size_t>((y * size.x + x) * 4)];
+            mean.r += p[0];
+            mean.g += p[1];
+            mean.b += p[2];
+            ++count;
+        }
+    if (count) mean = {mean.r / count, mean.g / count, mean.b / count};
+    return mean;
+}
+
+}  // namespace
+
+// The camera follows the player, so floor joints pass right under it: seen nearly straight down, a joint
+// with nothing under it showed the pit as a black line down the floor (a wide room entered in its middle
+// has one down its middle). Laid as one whole-room floor or, round holes, tile by tile, the floor is the
+// theme's, joints included.
+TEST_F(KitLookTest, AWideRoomShowsOneFloorInItsThemeWhicheverPiecesLayIt) {
+    Colour floors[2];
+    for (bool tiles : {false, true}) {
+        SCOPED_TRACE(tiles ? "tiles" : "whole-room floor");
+        Engine::Reset();
+        LevelText level;
+        level.width = 22;
+        level.sizeType = 10;
+        level.theme = 3;  // garden
+        if (tiles)
+            for (int x : {0, 1, 2, 19, 20, 21}) level.Cell(x, 6, 8);  // holes in the far corners
+        WriteLevel(88, level.Json());
+        EnterRoom({3, 0});
+        ASSERT_NE(BuildGameScene(), nullptr);
+        Engine::RunFrames(3);
+        auto pixels = Display::ReadPixels();
+        Vector2Int size = Display::ViewSize();
+        // Below the player, who stands in the middle: the darkest pixel column of the joints either side
+        // against the floor.
+        const int top = size.y * 47 / 100, bottom = size.y * 56 / 100;
+        floors[tiles] = MeanColour(pixels, size, size.x * 53 / 100, top, size.x * 60 / 100, bottom);
+        double darkest = 255;
+        for (int x = size.x * 40 / 100; x <= size.x * 60 / 100; ++x)
+            darkest = std::min(darkest, MeanColour(pixels, size, x, top, x + 1, bottom).Brightness());
+        EXPECT_GT(darkest, floors[tiles].Brightness() * 0.75) << "no dark seam down the middle";
+        EXPECT_GT(floors[tiles].g, floors[tiles].r + 30) << "a grass-green floor";
+        EXPECT_GT(floors[tiles].g, floors[tiles].b + 30) << "a grass-green floor";
+    }
+    EXPECT_NEAR(floors[1].Brightness(), floors[0].Brightness(), 12) << "tiles and whole-room plates in one colour";
+    EXPECT_NEAR(floors[1].g, floors[0].g, 12);
 }
 
 namespace {
