@@ -12,12 +12,7 @@
 
 namespace playthrough {
 
-std::vector<Segment> Route() {
-    std::vector<Segment> route;
-    for (Segment s : {Beginning(), Storehouse(), GardenAndHalls(), EastAndNorth(), TheEnd()})
-        if (!s.scripts.empty()) route.push_back(std::move(s));
-    return route;
-}
+std::vector<Segment> Route() { return {Beginning(), Storehouse(), GardenAndHalls(), EastAndNorth(), TheEnd()}; }
 
 void Seed(const Start& start) {
     SettingsStore::SetInt("room-x", start.place.x);
