@@ -76,8 +76,10 @@ void SceneLoader::RefreshOverlay() {
     if (GameObject* caption = _caption.get()) {
         const bool captionShown = isCaptionVisible();
         if (caption->activeSelf() != captionShown) caption->SetActive(captionShown);
-        // The caption comes and goes with the fade so it never sits on a clear screen.
-        if (Text* text = _captionText.get()) text->color = Color(1, 1, 1, _alpha);
+        // The caption comes in over the last stretch of the fade-out and goes over the first stretch of
+        // the fade-in: only on a screen all but covered, so it is never read over the texts of the scene
+        // being left or entered (a story page's caption lies where it stands).
+        if (Text* text = _captionText.get()) text->color = Color(1, 1, 1, CaptionOpacity(_alpha));
     }
 }
 

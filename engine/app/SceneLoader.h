@@ -9,8 +9,9 @@
 //   loader->Load("GameScene");
 //
 // Drawing: while a load runs, the loader's own top-most canvas covers the screen with fadeColor at
-// fadeAlpha() and shows the caption (the localised text of captionTerm) while isCaptionVisible(). The
-// overlay catches no pointers. Nothing is drawn while idle.
+// fadeAlpha() and shows the caption (the localised text of captionTerm) while isCaptionVisible(), at
+// CaptionOpacity(fadeAlpha()): only over an all but covered screen. The overlay catches no pointers.
+// Nothing is drawn while idle.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -50,6 +51,13 @@ public:
 
     // 0 (clear) to 1 (covered).
     float fadeAlpha() const { return _alpha; }
+    // The caption's opacity at a fade of `alpha`: nothing until the screen is kCaptionFrom covered, then
+    // up to full at fully covered.
+    static constexpr float kCaptionFrom = 0.85f;
+    static float CaptionOpacity(float alpha) {
+        float t = (alpha - kCaptionFrom) / (1 - kCaptionFrom);
+        return t < 0 ? 0 : t > 1 ? 1 : t;
+    }
     bool isCaptionVisible() const { return _state != State::Idle && _captionUsed; }
 
     // Sorting order of the overlay canvas: above every canvas of the game.

@@ -35,10 +35,14 @@ void ComixController::NextPage() {
 
     if (_currentPage > _pagesCount) {
         // An unknown story has no end: its empty page stays.
+        bool leaving = false;
         if (ComixNumber == 1)
-            AppFlow::LoadScene("GameScene", 2.0f, true);
+            leaving = AppFlow::LoadScene("GameScene", 2.0f, true);
         else if (ComixNumber == 2)
-            AppFlow::LoadScene("CreditsScene", 2.0f, true);
+            leaving = AppFlow::LoadScene("CreditsScene", 2.0f, true);
+        // The last page's text goes first, so the loading caption that comes over the darkened page has
+        // nothing under it.
+        if (Animator* animator = _textAnimator.get(); leaving && animator) animator->Play("FadeOut", 0, 0.0f);
         return;
     }
 

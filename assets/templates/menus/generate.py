@@ -271,6 +271,8 @@ credits = obj("CreditsCanvas", [{"type":"Canvas"},
     obj("CloseButton", [rt((-60,-60),(200,110),(1,1),(1,1),(1,1)), {"type":"Image","sprite":"builtin/RoundedRect","color":AMBER},
         {"type":"Button"}, {"type":"Animator","controller":"animations/menus/CloseButton","updateMode":1}],
         [text("Label", (0,0), (180,100), 40, "#1a1206", 4, "CreditsClose")], active=False),
+    # The roll passes under a band of the background at the top, where the hint has a place of its own.
+    img("TopBand", (0,0), (1240,150), "#121a24", "builtin/White", amin=(0.5,1), amax=(0.5,1), pivot=(0.5,1)),
     text("Hint", (0,-40), (1000,60), 32, "#ffffff99", 4, "CreditsTapHint", amin=(0.5,1), amax=(0.5,1), pivot=(0.5,1)),
 ])
 def write(path, data):
@@ -292,7 +294,8 @@ write("templates/app/MusicPlayer.json", music)
 def anim_write(name, data): write("animations/menus/%s.json"%name, data)
 anim_write("CaptionFade", {"layers":[{"name":"Base","defaultState":"Shown","states":[
     {"name":"Shown","length":0.1,"loop":False,"tracks":[{"path":"","property":"alpha","keys":[{"t":0,"v":[1]}]}]},
-    {"name":"SlowFadeIn","length":1.5,"loop":False,"tracks":[{"path":"","property":"alpha","keys":[{"t":0,"v":[0]},{"t":1.5,"v":[1]}]}]}]}]})
+    {"name":"SlowFadeIn","length":1.5,"loop":False,"tracks":[{"path":"","property":"alpha","keys":[{"t":0,"v":[0]},{"t":1.5,"v":[1]}]}]},
+    {"name":"FadeOut","length":0.5,"loop":False,"tracks":[{"path":"","property":"alpha","keys":[{"t":0,"v":[1]},{"t":0.5,"v":[0]}]}]}]}]})
 anim_write("CloseButton", {"layers":[{"name":"Base","defaultState":"ScaleIn","states":[
     {"name":"ScaleIn","length":0.25,"tracks":[{"path":"","property":"localScale","keys":[{"t":0,"v":[0,0,1]},{"t":0.25,"v":[1,1,1]}]}]},
     {"name":"ScaleOut","length":0.25,"tracks":[{"path":"","property":"localScale","keys":[{"t":0,"v":[1,1,1]},{"t":0.25,"v":[0,0,1]}]}]}]}]})

@@ -4,6 +4,7 @@
 #include "game/app/ComixController.h"
 #include "game/app/CreditsController.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -54,6 +55,30 @@ TEST_F(StoryPages, TheEndingUsesItsOwnPicturesAndGoesToTheCredits) {
     EXPECT_EQ(loader->loadingScene(), "CreditsScene");
     EXPECT_FLOAT_EQ(loader->fadeLength(), 2.0f);
     EXPECT_TRUE(loader->loadingCaption());
+}
+
+// The last page's text and the loading caption are never seen at once: the text goes as the fade
+// starts, the caption comes only over an all but covered screen.
+TEST_F(StoryPages, TheLoadingCaptionIsNeverShownOverTheLastPagesText) {
+    ASSERT_TRUE(Load("ComixScene"));
+    for (int page = 1; page <= 5; ++page) {
+        h().StepSeconds(1.6f);  // the page's text has faded in
+        h().Tap({640, 360});
+    }
+    SceneLoader* loader = SceneLoader::Existing();
+    ASSERT_TRUE(loader && loader->isLoading());
+    const Text* loading = loader->overlay()->transform()->Find("SceneLoaderCaption")->gameObject()->GetComponent<Text>();
+    float mostCaption = 0;
+    while (loader->isLoading() && SceneManager::GetActiveScene()->name() == "ComixScene") {
+        const Text* page = Caption();
+        ASSERT_NE(page, nullptr);
+        const float pageSeen = page->gameObject()->activeInHierarchy() ? page->color.a * (1 - loader->fadeAlpha()) : 0;
+        const float captionSeen = loading->gameObject()->activeInHierarchy() ? loading->color.a : 0;
+        EXPECT_LT(std::min(pageSeen, captionSeen), 0.02f) << "fade " << loader->fadeAlpha();
+        mostCaption = std::max(mostCaption, captionSeen);
+        h().StepFrame();
+    }
+    EXPECT_GT(mostCaption, 0.5f) << "the caption is shown before the switch";
 }
 
 TEST_F(StoryPages, AnUnknownStoryShowsNothingAndNeverLeaves) {
