@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -66,6 +67,11 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
+}
+
+std::map<std::string, ScriptCommands::Parser, std::less<>>& CommandRegistry() {
+    static std::map<std::string, ScriptCommands::Parser, std::less<>> registry;
+    return registry;
 }
 
 // Parses one command; returns an error text or "".
@@ -184,6 +190,12 @@ std::string ParseLine(std::string_view raw, const std::vector<std::string>& w, S
         c.kind = K::Quit;
         return expectCount(1, "quit");
     }
+    if (const ScriptCommands::Parser* parser = ScriptCommands::Find(verb)) {
+        c.kind = K::Extension;
+        std::string error = (*parser)(w, c.make);
+        if (error.empty() && !c.make) return "the command \"" + w[0] + "\" made nothing to play";
+        return error;
+    }
     return "unknown command \"" + w[0] + "\"";
 }
 
@@ -212,6 +224,17 @@ InputScript::Locator& LocatorSlot() {
 }
 
 }  // namespace
+
+bool ScriptCommands::Register(std::string word, Parser parser) {
+    CommandRegistry()[Lower(std::move(word))] = std::move(parser);
+    return true;
+}
+
+const ScriptCommands::Parser* ScriptCommands::Find(std::string_view word) {
+    auto& registry = CommandRegistry();
+    auto found = registry.find(Lower(std::string(word)));
+    return found == registry.end() ? nullptr : &found->second;
+}
 
 ScriptParseResult ParseInputScript(std::string_view text, std::string_view sourceName) {
     ScriptParseResult result;
@@ -251,14 +274,20 @@ InputScript::InputScript(std::vector<ScriptCommand> commands, std::string source
     : _commands(std::move(commands)), _source(std::move(sourceName)) {}
 
 void InputScript::Fail(const ScriptCommand& c, const std::string& what) {
+    if (_action) EndAction();
     Debug::LogError(_source + ":" + std::to_string(c.line) + ": " + what);
     _failed = true;
     _pending = nullptr;
 }
 
 void InputScript::ContinueFrom(InputScript& previous) {
+    // An extension command that was still running ends here; what it held passes on like the rest.
+    previous._action.reset();
+    previous._actionCommand = nullptr;
+    previous._actionJoysticks.clear();
     _joysticks = std::move(previous._joysticks);
     previous._joysticks.clear();
+    for (HeldJoystick& j : _joysticks) j.downFrame = -1;  // frames of the previous script
     if (previous._pending) {
         _pending = std::move(previous._pending);
         previous._pending = nullptr;
@@ -358,8 +387,7 @@ bool InputScript::Execute(const ScriptCommand& c) {
         }
         case K::JoystickHold: {
             const Locator& find = locator();
-            std::optional<ScreenRect> rect = FindJoystickBase(c.object);
-            if (!rect && find) rect = find(c.object);
+            std::optional<ScreenRect> rect = JoystickRect(c.object);
             if (!rect) {
                 Fail(c, find ? "no joystick named \"" + c.object + "\" is on screen"
                              : "cannot find joystick \"" + c.object + "\": no UI module answers for named objects");
@@ -374,7 +402,7 @@ bool InputScript::Execute(const ScriptCommand& c) {
                 return true;
             }
             int finger = JoystickFinger(c.object);
-            _joysticks.push_back({c.object, finger, center, half});
+            _joysticks.push_back({c.object, finger, center, half, _frame});
             // Down on the centre first, then out to the direction a frame later, as a thumb does.
             Input::FingerDown(finger, center);
             _wait = Wait::Frames;
@@ -417,13 +445,96 @@ bool InputScript::Execute(const ScriptCommand& c) {
             _next = _commands.size();
             if (onQuit) onQuit();
             return true;
+        case K::Extension:
+            _action = c.make();
+            _actionCommand = &c;
+            _actionJoysticks.clear();
+            return true;
     }
     return true;
 }
 
+bool InputScript::TickAction() {
+    ScriptStep step = _action->Tick(*this);
+    if (step.state == ScriptStep::State::Running) return false;
+    const ScriptCommand& c = *_actionCommand;
+    EndAction();
+    if (step.state == ScriptStep::State::Failed) {
+        Fail(c, step.message);
+        return false;
+    }
+    return true;
+}
+
+void InputScript::EndAction() {
+    for (const std::string& name : _actionJoysticks) ReleaseJoystick(name);
+    _actionJoysticks.clear();
+    _action.reset();
+    _actionCommand = nullptr;
+}
+
+bool InputScript::HoldJoystick(std::string_view name, Vector2 direction) {
+    if (glm::length(direction) > 1.0f) direction = glm::normalize(direction);
+    auto held = std::find_if(_joysticks.begin(), _joysticks.end(), [&](const HeldJoystick& j) { return j.name == name; });
+    if (_action && std::find(_actionJoysticks.begin(), _actionJoysticks.end(), name) == _actionJoysticks.end())
+        _actionJoysticks.emplace_back(name);
+    if (held != _joysticks.end()) {
+        // Its finger went down this frame: it stays on the centre until the next one, as a thumb does.
+        if (held->downFrame < _frame) Input::FingerMove(held->finger, held->center + direction * held->halfSize);
+        return true;
+    }
+    std::optional<ScreenRect> rect = JoystickRect(name);
+    if (!rect) return false;
+    Vector2 center = rect->center();
+    int finger = JoystickFinger(std::string(name));
+    _joysticks.push_back({std::string(name), finger, center, {rect->width * 0.5f, rect->height * 0.5f}, _frame});
+    Input::FingerDown(finger, center);
+    return true;
+}
+
+void InputScript::ReleaseJoystick(std::string_view name) {
+    auto held = std::find_if(_joysticks.begin(), _joysticks.end(), [&](const HeldJoystick& j) { return j.name == name; });
+    if (held == _joysticks.end()) return;
+    if (FingerIsDown(held->finger)) Input::FingerUp(held->finger, CurrentFingerPosition(held->finger));
+    _joysticks.erase(held);
+}
+
+bool InputScript::JoystickHeld(std::string_view name) const {
+    return std::any_of(_joysticks.begin(), _joysticks.end(), [&](const HeldJoystick& j) { return j.name == name; });
+}
+
+bool InputScript::Tap(std::string_view name) {
+    std::optional<ScreenRect> rect = Find(name);
+    if (!rect) return false;
+    Vector2 at = rect->center();
+    Input::FingerDown(kTapFinger, at);
+    // The up half lands at the start of the next frame, before the action's next tick.
+    auto up = [at] { Input::FingerUp(kTapFinger, at); };
+    if (_pending) {
+        _pending = [first = std::move(_pending), up] {
+            first();
+            up();
+        };
+    } else {
+        _pending = up;
+    }
+    return true;
+}
+
+std::optional<ScreenRect> InputScript::Find(std::string_view name) const {
+    const Locator& find = locator();
+    return find ? find(name) : std::nullopt;
+}
+
+std::optional<ScreenRect> InputScript::JoystickRect(std::string_view name) const {
+    std::optional<ScreenRect> rect = FindJoystickBase(name);
+    if (!rect) rect = Find(name);
+    return rect;
+}
+
 bool InputScript::finished() const {
     if (_failed) return true;
-    if (_next < _commands.size() || _pending) return false;
+    if (_next < _commands.size() || _pending || _action) return false;
     switch (_wait) {
         case Wait::None: return true;
         case Wait::Frames: return _frame + 1 >= _resumeFrame;
@@ -434,6 +545,7 @@ bool InputScript::finished() const {
 
 void InputScript::Tick(float frameDelta) {
     ++_frame;
+    _frameDelta = frameDelta;
     if (_failed) return;
     bool ready = _wait == Wait::None || (_wait == Wait::Frames && _frame >= _resumeFrame) ||
                  (_wait == Wait::Seconds && _clock + 1e-6 >= _resumeTime);
@@ -444,7 +556,12 @@ void InputScript::Tick(float frameDelta) {
             _pending = nullptr;
             pending();
         }
-        while (_wait == Wait::None && _next < _commands.size() && !_failed) {
+        while (_wait == Wait::None && !_failed) {
+            if (_action) {
+                if (!TickAction()) break;
+                continue;
+            }
+            if (_next >= _commands.size()) break;
             const ScriptCommand& c = _commands[_next++];
             if (!Execute(c)) break;
         }

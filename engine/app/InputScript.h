@@ -12,10 +12,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class ScriptAction;
+// Makes a fresh action of an extension command each time its line is played.
+using ScriptActionMaker = std::function<std::unique_ptr<ScriptAction>()>;
 
 struct ScriptCommand {
     enum class Kind {
@@ -33,6 +38,7 @@ struct ScriptCommand {
         Screenshot,       // text: the file
         Log,              // text
         Quit,
+        Extension,  // a command word registered with ScriptCommands: `make` builds its action
     };
     Kind kind = Kind::Log;
     int line = 0;
@@ -44,6 +50,7 @@ struct ScriptCommand {
     Vector2 direction{0, 0};
     std::string object;  // a named UI object; empty when `point` is used
     std::string text;    // key name, file or log text
+    ScriptActionMaker make;
 };
 
 struct ScriptParseResult {
@@ -60,7 +67,62 @@ struct ScreenRect {
     Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
 };
 
-class InputScript {
+// The script's own fingers, as extension commands see them. They are the same fingers the built-in
+// commands use (taps on kTapFinger, a finger of its own for each joystick), so what an extension does
+// is what a player's thumbs could do.
+class ScriptControls {
+public:
+    virtual ~ScriptControls() = default;
+    // The first call for a joystick that is not held puts a finger down on the centre of its base; from
+    // the next frame on, calls move it to the centre plus `direction` (at most 1 long) times half the
+    // base's size. False when no such joystick is on screen.
+    virtual bool HoldJoystick(std::string_view name, Vector2 direction) = 0;
+    // Lifts the joystick's finger; nothing when it is not held.
+    virtual void ReleaseJoystick(std::string_view name) = 0;
+    virtual bool JoystickHeld(std::string_view name) const = 0;
+    // Down on the named object now, up at the start of the next frame. False when it is not on screen.
+    virtual bool Tap(std::string_view name) = 0;
+    // The named UI object's screen rectangle, when it is on screen.
+    virtual std::optional<ScreenRect> Find(std::string_view name) const = 0;
+    // Script time at the start of this frame, and the length of this frame.
+    virtual double Now() const = 0;
+    virtual float FrameDelta() const = 0;
+};
+
+// How an extension command's action stands after a frame.
+struct ScriptStep {
+    enum class State { Running, Done, Failed };
+    State state = State::Running;
+    std::string message;  // why it failed
+
+    static ScriptStep Running() { return {}; }
+    static ScriptStep Done() { return {State::Done, {}}; }
+    static ScriptStep Failed(std::string why) { return {State::Failed, std::move(why)}; }
+};
+
+// The running part of an extension command: ticked once a frame, at the start of the frame, until it
+// is done or fails. A failure stops the script like any failed command ("FILE:LINE: message"). The
+// joysticks it held are released when it ends.
+class ScriptAction {
+public:
+    virtual ~ScriptAction() = default;
+    virtual ScriptStep Tick(ScriptControls& controls) = 0;
+};
+
+// Extra command words. A parser gets the words of its line (the command word first, as written) and
+// either sets `make` or returns what is wrong with the line; errors are reported at parse time like
+// every other bad line. Register before scripts are parsed (a static registrar in the module that
+// owns the commands does that). Built-in words cannot be taken.
+class ScriptCommands {
+public:
+    using Parser = std::function<std::string(const std::vector<std::string>& words, ScriptActionMaker& make)>;
+    // Returns true, so it can initialise a static; a word registered again replaces the parser.
+    static bool Register(std::string word, Parser parser);
+    // The parser of a word (not case-sensitive), or nullptr.
+    static const Parser* Find(std::string_view word);
+};
+
+class InputScript : public ScriptControls {
 public:
     // Fingers the script uses for taps and joysticks (script fingers are 0 to kMaxScriptFinger).
     static constexpr int kMaxScriptFinger = 9;
@@ -97,11 +159,24 @@ public:
     // Frames ticked so far.
     int64_t frame() const { return _frame; }
 
+    // ScriptControls, for the running extension command.
+    bool HoldJoystick(std::string_view name, Vector2 direction) override;
+    void ReleaseJoystick(std::string_view name) override;
+    bool JoystickHeld(std::string_view name) const override;
+    bool Tap(std::string_view name) override;
+    std::optional<ScreenRect> Find(std::string_view name) const override;
+    double Now() const override { return _clock; }
+    float FrameDelta() const override { return _frameDelta; }
+
 private:
     bool Execute(const ScriptCommand& c);  // false: the script stops (failed)
     std::optional<Vector2> Resolve(const ScriptCommand& c);
     void Fail(const ScriptCommand& c, const std::string& what);
     int JoystickFinger(const std::string& name);
+    std::optional<ScreenRect> JoystickRect(std::string_view name) const;
+    // Ticks the running extension action; false when it is still running or failed.
+    bool TickAction();
+    void EndAction();
 
     std::vector<ScriptCommand> _commands;
     std::string _source;
@@ -118,6 +193,11 @@ private:
         int finger;
         Vector2 center;
         Vector2 halfSize;
+        int64_t downFrame = -1;  // the frame its finger went down (it moves from the next frame on)
     };
     std::vector<HeldJoystick> _joysticks;
+    std::unique_ptr<ScriptAction> _action;  // the extension command being played
+    const ScriptCommand* _actionCommand = nullptr;
+    std::vector<std::string> _actionJoysticks;  // joysticks the action held
+    float _frameDelta = 0;
 };

@@ -279,3 +279,57 @@ TEST_F(InputScriptTest, ALocatorCanBeSupplied) {
     RunToEnd();
     EXPECT_THAT(seen, ElementsAre("f1 finger1 down 60,40", "f2 finger1 up 60,40"));
 }
+
+// ------------------------------------------------------------------------------------ extra commands
+
+namespace {
+// "nudge N": holds the stick "Stick" to the right for N frames, then is done; "nudge -N" holds it
+// as long and then fails.
+struct Nudge : ScriptAction {
+    int frames;
+    int ticks = 0;
+    explicit Nudge(int n) : frames(n) {}
+    ScriptStep Tick(ScriptControls& controls) override {
+        if (ticks++ == std::abs(frames)) return frames < 0 ? ScriptStep::Failed("pushed too far") : ScriptStep::Done();
+        if (!controls.HoldJoystick("Stick", {1, 0})) return ScriptStep::Failed("no stick");
+        return ScriptStep::Running();
+    }
+};
+[[maybe_unused]] const bool kNudge = ScriptCommands::Register("Nudge", [](const std::vector<std::string>& w, ScriptActionMaker& make) {
+    if (w.size() != 2) return std::string("expected \"nudge N\"");
+    int n = std::stoi(w[1]);
+    make = [n] { return std::make_unique<Nudge>(n); };
+    return std::string();
+});
+}  // namespace
+
+TEST(InputScriptParse, ExtraCommandsReportTheirBadLinesAtParseTime) {
+    ScriptParseResult r = ParseInputScript("NUDGE 2\nnudge\nwait 1 frames\n", "walk.txt");
+    EXPECT_THAT(r.errors, ElementsAre("walk.txt:2: expected \"nudge N\""));
+    ASSERT_EQ(r.commands.size(), 2u);
+    EXPECT_EQ(r.commands[0].kind, K::Extension);
+}
+
+TEST_F(InputScriptTest, AnExtraCommandPlaysOverFramesAndLetsGoOfItsStick) {
+    InputScript::SetLocator([](std::string_view name) -> std::optional<ScreenRect> {
+        if (name == "Stick") return ScreenRect{0, 0, 200, 200};
+        return std::nullopt;
+    });
+    // Down on the centre, out to the right from the next frame on, up when it is done; then the script
+    // goes on in the same frame.
+    Play("nudge 3\nfinger 0 down 5 5\n");
+    EXPECT_EQ(RunToEnd(), 4);
+    EXPECT_THAT(seen, ElementsAre("f1 finger11 down 100,100", "f2 finger11 move 200,100", "f3 finger11 move 200,100",
+                                  "f4 finger11 up 200,100", "f4 finger0 down 5,5"));
+    EXPECT_FALSE(script->failed());
+
+    seen.clear();
+    Input::Reset();
+    LogCapture log;
+    Play("wait 1 frames\nnudge -2\nlog never\n");
+    RunToEnd();
+    EXPECT_TRUE(script->failed());
+    EXPECT_TRUE(log.ContainsError("s:2: pushed too far"));
+    EXPECT_FALSE(log.Contains("never"));
+    EXPECT_FALSE(script->JoystickHeld("Stick")) << "a failed command lets go too";
+}
