@@ -302,9 +302,13 @@ def main():
     # ------------------------------------------------------------------------ door places
     # Local frame of a side object: the room lies towards +Z, the wall runs along X, the origin is the
     # middle of the wall's thickness (the floor's edge is at z = +0.5).
+    # The posts are solid: the locked leaf spans only the space between them, and a player pushed
+    # against a post (by a boss, say) must not squeeze past the leaf's end out of the room.
     def posts(mat):
-        return [cube("PostLeft", (-OPENING + 0.15, (WALL_HEIGHT + 0.3 - 0.2) / 2, 0), (0.3, WALL_HEIGHT + 0.5, 1.15), mat),
-                cube("PostRight", (OPENING - 0.15, (WALL_HEIGHT + 0.3 - 0.2) / 2, 0), (0.3, WALL_HEIGHT + 0.5, 1.15), mat),
+        return [cube("PostLeft", (-OPENING + 0.15, (WALL_HEIGHT + 0.3 - 0.2) / 2, 0), (0.3, WALL_HEIGHT + 0.5, 1.15), mat,
+                     collider=True, layer=WALL_LAYER),
+                cube("PostRight", (OPENING - 0.15, (WALL_HEIGHT + 0.3 - 0.2) / 2, 0), (0.3, WALL_HEIGHT + 0.5, 1.15), mat,
+                     collider=True, layer=WALL_LAYER),
                 cube("Lintel", (0, WALL_HEIGHT + 0.15, 0), (2 * OPENING, 0.3, 1.15), mat)]
 
     # Empty door place: the wall goes on through it, in the room's theme like the walls around it, so a
