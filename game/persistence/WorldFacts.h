@@ -13,7 +13,7 @@
 #include "game/persistence/PersistenceTypes.h"
 
 // Flags of an object type's row.
-enum class ObjectFlag : uint8_t {
+enum class ObjectFlag : uint16_t {
     None = 0,
     NeedsNoFloor = 1 << 0,     // the builder lays no floor tile under it
     HidesUnderHatch = 1 << 1,  // in a room with hideActiveObjects it waits under a hatch until the room is solved
@@ -21,12 +21,14 @@ enum class ObjectFlag : uint8_t {
     Chest = 1 << 3,            // LevelCell::IsChest: the room remembers it opened
     Boss = 1 << 4,             // one of the seven bosses of the boss rooms (not the final boss)
     HoldsFishFeed = 1 << 5,    // its template carries a fish feed pickup: where the aquarium's feed comes from
+    BlocksWalking = 1 << 6,    // stands on its cell higher than the player can step (enemies move and are not counted)
+    Hole = 1 << 7,             // its cell has no floor to walk on (a lift's rail runs over a pit)
 };
 constexpr ObjectFlag operator|(ObjectFlag a, ObjectFlag b) {
-    return static_cast<ObjectFlag>(static_cast<uint8_t>(a) | static_cast<uint8_t>(b));
+    return static_cast<ObjectFlag>(static_cast<uint16_t>(a) | static_cast<uint16_t>(b));
 }
 constexpr bool HasFlag(ObjectFlag set, ObjectFlag flag) {
-    return (static_cast<uint8_t>(set) & static_cast<uint8_t>(flag)) != 0;
+    return (static_cast<uint16_t>(set) & static_cast<uint16_t>(flag)) != 0;
 }
 
 // What UsableObjectController::Use does for a type: one handler per value. Types that share a handler
