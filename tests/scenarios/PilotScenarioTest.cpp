@@ -1,0 +1,128 @@
+// The pilot commands of play scripts, played in real rooms through the HUD: walking round what stands in
+// the way, out through an open door into the next room, refusing a closed door or a cell that cannot be
+// stood on (the script line in the message), and a fight won with the sword alone.
+#include "engine/app/TestHarness.h"
+#include "engine/input/Input.h"
+#include "engine/store/SettingsStore.h"
+#include "game/combat/DamageableObject.h"
+#include "game/persistence/GameData.h"
+#include "game/persistence/LevelLoader.h"
+#include "game/persistence/WorldData.h"
+#include "game/rooms/LevelBuilderBase.h"
+#include "game/rooms/RoomController.h"
+#include "tests/scenarios/ScenarioSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct Arrival {
+    Vector2Int place;
+    Vector2Int transition;  // the move that brought the player in
+    int sword = 1, pistol = 0, health = 10;
+};
+
+class PilotScenario : public scenario::FreshStart {
+protected:
+    std::unique_ptr<TestHarness> h;
+
+    void Start(const Arrival& a) {
+        h = std::make_unique<TestHarness>();
+        ASSERT_TRUE(h->started());
+        SettingsStore::SetInt("room-x", a.place.x);
+        SettingsStore::SetInt("room-y", a.place.y);
+        SettingsStore::SetInt("room-transition-x", a.transition.x);
+        SettingsStore::SetInt("room-transition-y", a.transition.y);
+        PlayerData player;
+        player.Health = player.MaxHealth = a.health;
+        player.SwordType = a.sword;
+        player.PistolType = a.pistol;
+        GameData::SavePlayer(player);
+        ASSERT_TRUE(h->LoadScene("GameScene"));
+        h->StepSeconds(0.5f);
+    }
+    void TearDown() override {
+        h.reset();
+        FreshStart::TearDown();
+    }
+
+    static Vector2 PlayerAt() {
+        Vector3 p = GameObject::FindWithTag("Player")->transform()->position();
+        return {p.x, p.z};
+    }
+    // The centre of a cell of the current room, in world X and Z.
+    static Vector2 CellCentre(int room, Vector2Int cell) {
+        auto level = LevelLoader::Load(room);
+        EXPECT_TRUE(level.has_value());
+        Vector2 origin = level ? LevelBuilderBase::StartPositionOf(*level) : Vector2{0, 0};
+        return origin + Vector2(static_cast<float>(cell.x), static_cast<float>(cell.y));
+    }
+};
+
+// 76 has four open doors and no enemies; the terminal stands in the middle of the way up from the down
+// door, low blocks on both sides of it.
+TEST_F(PilotScenario, GotoWalksRoundWhatStandsInTheWay) {
+    Start({{3, 1}, {0, 1}});
+    ASSERT_EQ(GameData::GetCurrentRoomNumber(), 76);
+    ASSERT_TRUE(h->RunScript("goto 5 5\n", 15 * 60));
+    EXPECT_LT(glm::length(PlayerAt() - CellCentre(76, {5, 5})), 0.31f);
+    ASSERT_TRUE(h->RunScript("goto 1 3 within 0.1\ngoto 9 1\n", 20 * 60));
+    EXPECT_LT(glm::length(PlayerAt() - CellCentre(76, {9, 1})), 0.31f);
+    h->StepFrame();
+    for (const Touch& t : Input::touches()) EXPECT_EQ(t.phase, TouchPhase::Ended) << "the stick is let go at the end";
+    EXPECT_FALSE(h->log().Contains("[error]")) << "goto reached each cell without a failed line";
+}
+
+TEST_F(PilotScenario, ExitGoesThroughAnOpenDoorIntoTheNextRoom) {
+    Start({{3, 1}, {0, 1}});
+    ASSERT_TRUE(h->RunScript("exit up\nexpect room 64\n", 20 * 60));
+    scenario::ExpectArrival(64, {3, 2}, {0, 1});
+    // Clear of the doorway, inside the new room.
+    Vector2 at = PlayerAt() - CellCentre(64, {0, 0});
+    EXPECT_GE(std::lround(at.y), 1);
+    ASSERT_TRUE(h->RunScript("exit down\nexpect room 76\n", 20 * 60));
+    EXPECT_EQ(GameData::GetCurrentRoomNumber(), 76);
+}
+
+// What a pilot command cannot do stops the script with the line that asked for it.
+TEST_F(PilotScenario, WhatCannotBeDoneFailsWithItsLine) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait 1 frames\ngoto 4 2\n", "test script:2: cell (4, 2) of room 76 cannot be walked on (LowBlock)"},
+        {"goto 20 3\n", "test script:1: cell (20, 3) of room 76 is outside the room (11 × 7)"},
+        {"expect room 88\n", "test script:1: the player is in room 76, not in room 88"},
+    };
+    Start({{3, 1}, {0, 1}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_FALSE(h->RunScript(c.script, 600));
+        EXPECT_TRUE(h->log().Contains(c.message));
+    }
+}
+
+TEST_F(PilotScenario, AClosedDoorFailsAtItsTimeout) {
+    // The start room's doors stay shut until the sword hits its button.
+    Start({{3, 0}, {0, 0}});
+    ASSERT_EQ(GameData::GetCurrentRoomNumber(), 88);
+    EXPECT_FALSE(h->RunScript("log going\nexit left timeout 1\n", 600));
+    EXPECT_TRUE(h->log().Contains("test script:2: the left door of room 88 stayed closed for 1 s"));
+    EXPECT_EQ(GameData::GetCurrentRoomNumber(), 88);
+}
+
+// 89 is the first fight: three melee robots and a sword, no pistol yet.
+TEST_F(PilotScenario, FightWinsTheFirstRoomWithTheSword) {
+    Start({{4, 0}, {1, 0}});
+    ASSERT_EQ(GameData::GetCurrentRoomNumber(), 89);
+    ASSERT_EQ(RoomController::FindEnemies().size(), 3u);
+    ASSERT_TRUE(h->RunScript("fight timeout 90\n", 95 * 60));
+    EXPECT_TRUE(RoomController::FindEnemies().empty());
+    h->StepSeconds(1);
+    EXPECT_TRUE(WorldData::GetWorld().IsRoomActivated(89));
+}
+
+}  // namespace
