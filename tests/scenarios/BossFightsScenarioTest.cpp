@@ -1,7 +1,7 @@
 // Every boss room fought as a player fights it, through the on-screen controls: the store holds what the
 // route of docs/world.md gives by then (sword, pistol, hearts), the player comes in through the down
-// door, and a steady player keeps moving round the boss, stops for a moment to shoot the pistol at it
-// and moves on. That wins each fight: the boss dies, the doors open with their sound, the room is stored
+// door, and the play script's "fight" keeps moving round the boss, stops for a moment to shoot the
+// pistol at it and moves on. That wins each fight: the boss dies, the doors open with their sound, the room is stored
 // as solved and the hatch prize rises. The same start with the player standing still loses.
 #include "engine/app/TestHarness.h"
 #include "engine/store/SettingsStore.h"
@@ -98,52 +98,6 @@ protected:
         h.reset();
         FreshStart::TearDown();
     }
-
-    // Circles the boss at about four units, turning back every few seconds, and every half second stops
-    // for two frames to shoot at it. Returns when the boss is dead, the player is, or time is up.
-    void Fight(float seconds) {
-        float side = 1;
-        int frame = 0;
-        bool moving = false;
-        for (float t = 0; t < seconds; t += 1.0f / 60, ++frame) {
-            GameObject* boss = Boss();
-            if (!boss || PlayerDead()) break;
-            GameObject* player = GameObject::Find("Player");
-            Vector3 d = boss->transform()->position() - player->transform()->position();
-            // Just short of full length, so rounding never makes it longer than the joystick's range.
-            Vector2 toBoss = glm::normalize(Vector2(d.x, d.z) + Vector2(1e-4f, 0)) * 0.99f;
-            float distance = std::hypot(d.x, d.z);
-            if (frame % 180 == 0) side = -side;
-            int phase = frame % 30;
-            if (phase == 0) {
-                if (moving) {
-                    ASSERT_TRUE(h->ReleaseJoystick("MoveJoystick"));
-                }
-                moving = false;
-                ASSERT_TRUE(h->HoldJoystick("ShootJoystick", toBoss));
-            } else if (phase == 2) {
-                ASSERT_TRUE(h->ReleaseJoystick("ShootJoystick"));
-            } else {
-                // Round the boss, backing off when it comes close; along a wall only the part of the move
-                // that does not lead into it (so never into a doorway), and the other way round when
-                // nothing is left.
-                Vector2 around(-toBoss.y * side, toBoss.x * side);
-                float keep = distance > 5.0f ? 0.7f : distance < 3.5f ? -1.0f : 0.0f;
-                Vector2 move = around + toBoss * keep;
-                Vector3 at = player->transform()->position();
-                if ((at.x > 3.6f && move.x > 0) || (at.x < -3.6f && move.x < 0)) move.x = 0;
-                if ((at.z > 2.1f && move.y > 0) || (at.z < -2.1f && move.y < 0)) move.y = 0;
-                if (glm::length(move) < 0.3f) {
-                    side = -side;
-                    move = -around;
-                }
-                ASSERT_TRUE(h->HoldJoystick("MoveJoystick", glm::normalize(move) * 0.99f));
-                moving = true;
-                h->StepFrame();
-            }
-        }
-        if (moving) (void)h->ReleaseJoystick("MoveJoystick");
-    }
 };
 
 TEST_P(BossFightsScenario, AMovingShooterWinsAndTheRoomOpens) {
@@ -158,10 +112,12 @@ TEST_P(BossFightsScenario, AMovingShooterWinsAndTheRoomOpens) {
     SoundController* sound = SoundController::GetInstance();
     ASSERT_NE(sound, nullptr);
     const int doorSounds = sound->PlayedCount("sounds/effects/DoorOpen");
-    Fight(120);
+    // The script's pilot fights as a steady player does: round the boss, a stop now and then to shoot.
+    const bool won = h->RunScript("fight timeout 120\n", 121 * 60);
     ASSERT_FALSE(PlayerDead()) << "room " << b.room << ": the boss won with "
                                << (Boss() ? Boss()->GetComponent<DamageableObject>()->GetHealth() : 0) << " health left";
     ASSERT_EQ(Boss(), nullptr) << "room " << b.room << ": time ran out";
+    EXPECT_TRUE(won);
     h->StepSeconds(2);
     EXPECT_EQ(sound->PlayedCount("sounds/effects/DoorOpen"), doorSounds + 1) << "the doors open with their sound";
     EXPECT_FALSE(DoorsLocked());
