@@ -358,7 +358,9 @@ bool Application::Frame() {
     if (_script) _script->Tick(dt);
 
     Engine::Step(dt);
+    const auto presentStart = std::chrono::steady_clock::now();
     if (_display) _display->Present();
+    _presentMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - presentStart).count();
     ++_framesRun;
 
     auto shots = std::move(_screenshotQueue);

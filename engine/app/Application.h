@@ -70,6 +70,9 @@ public:
     const AppOptions& options() const { return _options; }
     AppDisplay* display() const { return _display.get(); }
     int64_t framesRun() const { return _framesRun; }
+    // Wall time of handing the last frame to the display (Present, which waits while two frames are
+    // still being drawn), in ms; Engine::LastStepTimes() has the rest of the frame.
+    double lastPresentMs() const { return _presentMs; }
     // Seconds the next frame steps.
     float NextFrameDelta();
 
@@ -128,6 +131,7 @@ private:
     bool _focused = true;
     int _exitCode = kExitOk;
     int64_t _framesRun = 0;
+    double _presentMs = 0;
     uint64_t _lastCounter = 0;
     struct EventState;
     std::unique_ptr<EventState> _events;

@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 namespace {
@@ -885,7 +886,15 @@ void SceneRuntime::RunBehaviours(Phase phase) {
     }
 }
 
+namespace {
+Engine::StepTimes g_stepTimes;
+}
+
+const Engine::StepTimes& Engine::LastStepTimes() { return g_stepTimes; }
+
 void Engine::Step(float unscaledDeltaTime) {
+    using Clock = std::chrono::steady_clock;
+    const auto stepStart = Clock::now();
     auto& st = S();
     Time::BeginFrame(unscaledDeltaTime);
     for (EngineSystem* system : std::vector<EngineSystem*>(st.systems)) system->OnFrameStart();
@@ -910,7 +919,9 @@ void Engine::Step(float unscaledDeltaTime) {
     SceneRuntime::TickRoutines(Phase::Frame);
     SceneRuntime::RunTimers();
     SceneRuntime::RunBehaviours(Phase::Late);
+    const auto renderStart = Clock::now();
     for (EngineSystem* system : std::vector<EngineSystem*>(st.systems)) system->OnRender();
+    const auto renderEnd = Clock::now();
 
     SceneRuntime::ProcessDestroyQueues();
     if (st.loadPending) {
@@ -918,6 +929,8 @@ void Engine::Step(float unscaledDeltaTime) {
         SceneRuntime::BuildScene(st.pendingLoad);
     }
     for (EngineSystem* system : std::vector<EngineSystem*>(st.systems)) system->OnFrameEnd();
+    const double renderMs = std::chrono::duration<double, std::milli>(renderEnd - renderStart).count();
+    g_stepTimes = {std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count() - renderMs, renderMs};
 }
 
 void Engine::RunFrames(int frames, float frameTime) {

@@ -41,6 +41,13 @@ class Engine {
 public:
     // Runs one frame of `unscaledDeltaTime` seconds of real time.
     static void Step(float unscaledDeltaTime);
+    // Wall time of the last Step, in ms: the systems' OnRender (drawing the scene and the UI) and all
+    // the rest (behaviours, physics, timers, destroys, a scene load). Benchmarks read it.
+    struct StepTimes {
+        double logicMs = 0;
+        double renderMs = 0;
+    };
+    static const StepTimes& LastStepTimes();
     // Runs whole frames of 1/60 s (or `frameTime`) until `seconds` of unscaled time have passed.
     static void RunSeconds(float seconds, float frameTime = 1.0f / 60.0f);
     static void RunFrames(int frames, float frameTime = 1.0f / 60.0f);

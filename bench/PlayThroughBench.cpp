@@ -1,0 +1,158 @@
+// The play-through as a benchmark: the route of tests/scenarios (the play-through test's segments and
+// scripts, seed 1), played once from a new game with the renderer on at 1280 × 720. Counters:
+// - logic_*: the engine step of every frame outside room changes, less its drawing (behaviours, physics, animation, timers,
+//   scene loads): mean, 99th percentile and worst, in ms;
+// - render_*: drawing the scene and the UI, plus handing the frame to the display (which waits while
+//   two frames are still being drawn);
+// - room_change_*: from the start of the frame in which the player touched a door to the end of the
+//   first frame of the new room (the fade out, the scene load and both passes of the build);
+// - rss_first_room_mb, rss_end_mb, rss_max_mb: resident memory once the first room is built, at the
+//   end, and the highest seen (sampled every second of game time).
+//   build/benchmarks --benchmark_filter=PlayThrough
+// GEARKEEP_PLAY_SEGMENTS=N plays the first N segments only.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "engine/app/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/app/InputScript.h"
+#include "engine/app/SceneLoader.h"
+#include "engine/app/TestHarness.h"
+#include "engine/core/Log.h"
+#include "game/app/ComixController.h"
+#include "game/persistence/GameData.h"
+#include "game/rooms/LevelBuilderGame.h"
+#include "tests/scenarios/PlayThrough.h"
+#include "tests/scenarios/ScenarioSupport.h"
+
+namespace {
+
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+bool RoomBuilt() {
+    SceneLoader* loader = SceneLoader::Existing();
+    auto* builder = FindObjectOfType<LevelBuilderGame>();
+    return (!loader || loader->state() != SceneLoader::State::FadingOut) && !SceneManager::IsLoadPending() && builder &&
+           builder->SecondPassDone();
+}
+
+struct Spread {
+    double mean = 0, p99 = 0, worst = 0;
+};
+
+Spread Of(std::vector<double> values) {
+    Spread s;
+    if (values.empty()) return s;
+    s.mean = std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+    std::sort(values.begin(), values.end());
+    s.p99 = values[std::min(values.size() - 1, values.size() * 99 / 100)];
+    s.worst = values.back();
+    return s;
+}
+
+void BM_PlayThrough(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Debug::SetEcho(std::getenv("ECHO") != nullptr);
+    Resources::SetDataRoot(bench::SourceRoot());
+    std::vector<playthrough::Segment> route = playthrough::Route();
+    if (const char* n = std::getenv("GEARKEEP_PLAY_SEGMENTS"))
+        route.resize(std::min(route.size(), static_cast<size_t>(std::max(1, std::atoi(n)))));
+    for (auto _ : state) {
+        GameData::ClearStaticState();
+        ComixController::ComixNumber = 1;
+        TestHarness::Options options;
+        options.scene = "MainMenuScene";
+        options.seed = 1;
+        options.display = true;
+        TestHarness h(options);
+        if (!h.started()) {
+            state.SkipWithError("the application did not start");
+            return;
+        }
+        std::vector<double> logic, render, changes;
+        double rssFirstRoom = 0, rssMax = 0;
+        int64_t frames = 0;
+        int room = GameData::GetCurrentRoomNumber();
+        bool changing = false;
+        double changeMs = 0;
+        bool failed = false;
+        for (const playthrough::Segment& segment : route) {
+            // Stage by stage, as the play-through test plays them (each stage starts a frame after the
+            // last one's log line), so the frames are the test's.
+            std::vector<scenario::Stage> stages;
+            for (const std::string& file : segment.scripts)
+                for (scenario::Stage& stage : scenario::Stages(scenario::Script(file.c_str()))) stages.push_back(std::move(stage));
+            for (const scenario::Stage& stage : stages) {
+                if (!h.app().PlayScript(stage.commands, stage.name)) {
+                    failed = true;
+                    break;
+                }
+                InputScript* script = h.app().script();
+                while (!script->finished()) {
+                    const auto start = Clock::now();
+                    h.StepFrame();
+                    const double frameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                    const int now = GameData::GetCurrentRoomNumber();
+                    if (now != room && SceneManager::GetActiveScene()->name() == "GameScene") {
+                        room = now;
+                        changing = true;
+                        changeMs = 0;
+                    }
+                    if (!changing) {  // the frames of a room change count as the change
+                        const Engine::StepTimes& times = Engine::LastStepTimes();
+                        logic.push_back(times.logicMs);
+                        render.push_back(times.renderMs + h.app().lastPresentMs());
+                    }
+                    if (changing) {
+                        changeMs += frameMs;
+                        if (RoomBuilt()) {
+                            changes.push_back(changeMs);
+                            changing = false;
+                        }
+                    }
+                    if (rssFirstRoom == 0 && RoomBuilt()) rssFirstRoom = ResidentMegabytes();
+                    if (++frames % 60 == 0) rssMax = std::max(rssMax, ResidentMegabytes());
+                }
+                if (script->failed()) failed = true;
+                if (failed) break;
+            }
+            if (failed) break;
+        }
+        const double rssEnd = ResidentMegabytes();
+        rssMax = std::max(rssMax, rssEnd);
+        if (failed) state.SkipWithError("a script of the route failed (ECHO=1 shows the log)");
+        const Spread logicMs = Of(logic), renderMs = Of(render), change = Of(changes);
+        state.counters["frames"] = static_cast<double>(frames);
+        state.counters["game_seconds"] = static_cast<double>(frames) / 60.0;
+        state.counters["logic_mean_ms"] = logicMs.mean;
+        state.counters["logic_p99_ms"] = logicMs.p99;
+        state.counters["logic_max_ms"] = logicMs.worst;
+        state.counters["render_mean_ms"] = renderMs.mean;
+        state.counters["render_p99_ms"] = renderMs.p99;
+        state.counters["render_max_ms"] = renderMs.worst;
+        state.counters["room_changes"] = static_cast<double>(changes.size());
+        state.counters["room_change_mean_ms"] = change.mean;
+        state.counters["room_change_max_ms"] = change.worst;
+        state.counters["rss_first_room_mb"] = rssFirstRoom;
+        state.counters["rss_end_mb"] = rssEnd;
+        state.counters["rss_max_mb"] = rssMax;
+    }
+}
+BENCHMARK(BM_PlayThrough)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
