@@ -8,6 +8,8 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <vector>
+
 namespace {
 
 const char* kVertexShader = R"(#version 300 es
@@ -29,12 +31,9 @@ precision mediump float;
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uCoverage;
 out vec4 fragColor;
 void main() {
-    vec4 t = texture(uTex, vUV);
-    if (uCoverage == 1) t = vec4(1.0, 1.0, 1.0, t.r);
-    fragColor = t * vColor;
+    fragColor = texture(uTex, vUV) * vColor;
 }
 )";
 
@@ -43,7 +42,7 @@ struct Renderer {
     uint32_t displayGeneration = 0;  // the display's count of contexts (a new context may reuse the address)
     uint64_t generation = 0;         // ours: bumped for every new context, textures compare with it
     GLuint program = 0, vao = 0, vbo = 0, ibo = 0, white = 0;
-    GLint uToClip = -1, uTex = -1, uCoverage = -1;
+    GLint uToClip = -1, uTex = -1;
     bool failed = false;
 };
 
@@ -85,7 +84,6 @@ bool Setup(Renderer& r) {
     }
     r.uToClip = glGetUniformLocation(r.program, "uToClip");
     r.uTex = glGetUniformLocation(r.program, "uTex");
-    r.uCoverage = glGetUniformLocation(r.program, "uCoverage");
 
     glGenVertexArrays(1, &r.vao);
     glGenBuffers(1, &r.vbo);
@@ -117,10 +115,17 @@ GLuint Upload(const UITexture& t, const Renderer& r) {
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (t.channels == 1)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t.width, t.height, 0, GL_RED, GL_UNSIGNED_BYTE, t.pixels.data());
-    else
+    if (t.channels == 1) {
+        // A coverage map (the text atlas) goes up as white with that coverage as alpha, so text and
+        // sprites sample the same texture format. The CPU rasterizer compiles a shader variant per
+        // format: a second one cost more time than everything else in the main menu's first frame.
+        const size_t texels = size_t(t.width) * size_t(t.height);
+        std::vector<uint8_t> rgba(texels * 4, 255);
+        for (size_t i = 0; i < texels; ++i) rgba[i * 4 + 3] = t.pixels[i];
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // Text and sprites are mostly drawn smaller than baked (a 56 px atlas for 16 px labels): mipmaps
     // keep them from shimmering.
@@ -202,14 +207,7 @@ bool DrawUIBatch(const UIBatch& batch, const Matrix4x4& toClip, bool depthTest) 
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batch.indices.size() * sizeof(uint32_t)), batch.indices.data(), GL_STREAM_DRAW);
 
     for (const UIBatch::Command& cmd : batch.commands) {
-        GLuint id = r.white;
-        int coverage = 0;
-        if (cmd.texture) {
-            id = Upload(*cmd.texture, r);
-            coverage = cmd.texture->channels == 1 ? 1 : 0;
-        }
-        glBindTexture(GL_TEXTURE_2D, id);
-        glUniform1i(r.uCoverage, coverage);
+        glBindTexture(GL_TEXTURE_2D, cmd.texture ? Upload(*cmd.texture, r) : r.white);
         glDrawElements(GL_TRIANGLES, GLsizei(cmd.indexCount), GL_UNSIGNED_INT, reinterpret_cast<void*>(uintptr_t(cmd.firstIndex) * sizeof(uint32_t)));
     }
 
