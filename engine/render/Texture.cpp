@@ -9,6 +9,9 @@
 #include "engine/render/Display.h"
 #include "engine/render/GlInternal.h"
 
+#include <algorithm>
+#include <vector>
+
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string name) : _name(std::move(name)) {
     SetPixels(width, height, std::move(rgba));
 }
@@ -33,6 +36,51 @@ void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     _dirty = true;
 }
 
+namespace gl {
+void UploadWithMipmaps(const uint8_t* pixels, int width, int height, int channels) {
+    const size_t n = channels == 1 ? 1 : 4;
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<uint8_t> rgba;
+    auto upload = [&](int mip, const uint8_t* data, int w, int h) {
+        if (n == 1) {
+            const size_t texels = size_t(w) * size_t(h);
+            rgba.resize(texels * 4);
+            uint8_t* out = rgba.data();
+            for (size_t i = 0; i < texels; ++i, out += 4) out[0] = out[1] = out[2] = 255, out[3] = data[i];
+            data = rgba.data();
+        }
+        glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    };
+    upload(0, pixels, width, height);
+    std::vector<uint8_t> above, level;
+    const uint8_t* src = pixels;
+    int w = width, h = height;
+    for (int mip = 1; w > 1 || h > 1; ++mip) {
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        level.resize(size_t(nw) * size_t(nh) * n);
+        for (int y = 0; y < nh; ++y) {
+            // An odd size's last row or column is left out, as halving rounds down; a size of 1 repeats its one.
+            const uint8_t* row0 = src + size_t(std::min(2 * y, h - 1)) * size_t(w) * n;
+            const uint8_t* row1 = src + size_t(std::min(2 * y + 1, h - 1)) * size_t(w) * n;
+            uint8_t* out = level.data() + size_t(y) * size_t(nw) * n;
+            for (int x = 0; x < nw; ++x) {
+                const size_t x0 = size_t(std::min(2 * x, w - 1)) * n, x1 = size_t(std::min(2 * x + 1, w - 1)) * n;
+                for (size_t c = 0; c < n; ++c)
+                    out[size_t(x) * n + c] = uint8_t((row0[x0 + c] + row0[x1 + c] + row1[x0 + c] + row1[x1 + c] + 2) / 4);
+            }
+        }
+        upload(mip, level.data(), nw, nh);
+        above.swap(level);
+        src = above.data();
+        w = nw;
+        h = nh;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+}  // namespace gl
+
 unsigned Texture::GlHandle() {
     if (!Display::IsOpen() || _pixels.empty()) return 0;
     if (_generation != Display::ContextGeneration()) {
@@ -49,9 +97,7 @@ unsigned Texture::GlHandle() {
     }
     glBindTexture(GL_TEXTURE_2D, _handle);
     if (_dirty) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        gl::UploadWithMipmaps(_pixels.data(), _width, _height, 4);
     }
     GLint wrapMode = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapMode);

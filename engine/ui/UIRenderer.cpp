@@ -3,12 +3,10 @@
 // state it changes.
 #include "engine/core/Log.h"
 #include "engine/render/Display.h"
+#include "engine/render/GlInternal.h"
 #include "engine/ui/UIBatch.h"
 
-#include <GLES3/gl3.h>
 #include <SDL.h>
-
-#include <vector>
 
 namespace {
 
@@ -114,22 +112,10 @@ GLuint Upload(const UITexture& t, const Renderer& r) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (t.channels == 1) {
-        // A coverage map (the text atlas) goes up as white with that coverage as alpha, so text and
-        // sprites sample the same texture format. The CPU rasterizer compiles a shader variant per
-        // format: a second one cost more time than everything else in the main menu's first frame.
-        const size_t texels = size_t(t.width) * size_t(t.height);
-        std::vector<uint8_t> rgba(texels * 4, 255);
-        for (size_t i = 0; i < texels; ++i) rgba[i * 4 + 3] = t.pixels[i];
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
-    }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // Text and sprites are mostly drawn smaller than baked (a 56 px atlas for 16 px labels): mipmaps
-    // keep them from shimmering.
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // keep them from shimmering. A coverage map (the text atlas) goes up as white with that coverage as
+    // alpha, so text and sprites sample one texture format: the CPU rasterizer compiles work per format.
+    gl::UploadWithMipmaps(t.pixels.data(), t.width, t.height, t.channels == 1 ? 1 : 4);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

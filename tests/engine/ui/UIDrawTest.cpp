@@ -1,7 +1,10 @@
 // The UI drawn over the 3D view in a headless display, read back from the view framebuffer.
 #include "UITestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 class UIDrawTest : public UIDisplayTest {
 protected:
@@ -59,6 +62,22 @@ TEST_F(UIDrawTest, CanvasDrawsPanelsShapesAndTextOverTheScene) {
     canvas->SetActive(false);
     Frame();
     EXPECT_THAT(At(Display::ReadPixels(), -700, -300), NearColor(sky, 0.02f));
+}
+
+// A sprite drawn much smaller than its pixels samples its smaller levels: a fine checker of black and
+// white reads as the grey in between (an incomplete level chain would read black, one level white or black).
+TEST_F(UIDrawTest, ASpriteDrawnSmallShowsTheAverageOfItsPixels) {
+    GameObject* cam = GameObject::Create("Camera");
+    cam->AddComponent<Camera>()->backgroundColor = Color(1, 0, 0, 1);
+    GameObject* canvas = MakeCanvas("Hud");
+    std::vector<uint8_t> checker(64 * 64 * 4, 255);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            if ((x + y) % 2) std::fill_n(&checker[size_t(y * 64 + x) * 4], 3, uint8_t(0));
+    Image* small = MakeImage("Small", canvas, {0, 0}, {32, 32});  // 16 screen pixels
+    small->SetSprite(std::make_shared<Sprite>(64, 64, std::move(checker), "checker"));
+    Frame();
+    EXPECT_THAT(At(Display::ReadPixels(), 0, 0), NearColor(Color(0.5f, 0.5f, 0.5f), 0.1f));
 }
 
 // White text on a white panel shows only through its outline.
