@@ -177,6 +177,22 @@ bool Application::OpenURL(const std::string& url) {
 }
 bool Application::IsHeadless() { return g_current && g_current->_options.headless; }
 
+namespace {
+// Taken while the program's statics are set up, before main: what a start-up report counts from (the
+// system's loading of the program and its libraries comes before it and is not included).
+const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady_clock::now();
+
+double MillisecondsSince(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+}
+
+std::string Ms(double ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", ms);
+    return text;
+}
+}  // namespace
+
 Application::Application(AppOptions options, AppConfig config)
     : _options(std::move(options)), _config(std::move(config)), _events(std::make_unique<EventState>()) {}
 
@@ -205,6 +221,7 @@ int Application::Main(int argc, char** argv, const AppConfig& config) {
     }
     Resources::SetDataRoot(data.root);
     Application app(parsed.options, config);
+    app._reportStart = true;
     return app.Run();
 }
 
@@ -218,6 +235,12 @@ bool Application::Start() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
+    // Where start-up goes, for --verbose: each step's milliseconds.
+    std::string steps;
+    auto step = [&, last = std::chrono::steady_clock::now()](const char* name) mutable {
+        steps += std::string(steps.empty() ? "" : ", ") + name + " " + Ms(MillisecondsSince(last));
+        last = std::chrono::steady_clock::now();
+    };
     if (_config.useSdl) {
         if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
             Debug::LogError(std::string("Application: SDL did not start (") + SDL_GetError() + "); no events will be read");
@@ -228,15 +251,19 @@ bool Application::Start() {
             Debug::LogWarning(std::string("Application: no game controller support (") + SDL_GetError() + ")");
     }
 
+    step("SDL");
     InstallEngineModules();
+    step("engine modules");
     // Without --data-dir the store opens the user's data folder on first use.
     if (!_options.dataDir.empty()) SettingsStore::Open(_options.dataDir);
     if (!_options.language.empty()) Localization::SetLanguage(_options.language);
+    step("store");
     // Headless runs must repeat exactly: sounds then play silently on the engine clock instead of on a
     // device whose pace is real time.
     AudioSettings audio;
     audio.silent = _options.headless;
     Audio::Open(audio);
+    step("audio");
 
     if (_config.useDisplay && DisplayFactory) {
         _display = DisplayFactory();
@@ -244,6 +271,7 @@ bool Application::Start() {
     }
     if (!_display && _config.useDisplay) Debug::Log("Application: no renderer is linked; running the game logic without a picture");
     SetUpScreenSize();
+    step("display");
 
     uint64_t seed = 1;
     if (_options.seed)
@@ -283,6 +311,8 @@ bool Application::Start() {
     }
 
     SceneManager::LoadSceneImmediate(scene);
+    step(("scene " + scene).c_str());
+    Debug::LogDebug("Application: start-up steps in ms: " + steps);
     _lastCounter = _sdl ? SDL_GetPerformanceCounter() : 0;
     _running = true;
     return true;
@@ -362,6 +392,8 @@ bool Application::Frame() {
     if (_display) _display->Present();
     _presentMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - presentStart).count();
     ++_framesRun;
+    if (_framesRun == 1 && _reportStart)
+        Debug::Log("Application: first frame done " + Ms(MillisecondsSince(g_processStart)) + " ms after the process started");
 
     auto shots = std::move(_screenshotQueue);
     _screenshotQueue.clear();

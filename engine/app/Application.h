@@ -129,6 +129,7 @@ private:
     bool _sdl = false;
     bool _quit = false;
     bool _focused = true;
+    bool _reportStart = false;  // the program's own run (Main): say when the first frame is done
     int _exitCode = kExitOk;
     int64_t _framesRun = 0;
     double _presentMs = 0;
