@@ -1,12 +1,14 @@
 // Every boss room fought as a player fights it, through the on-screen controls: the store holds what the
 // route of docs/world.md gives by then (sword, pistol, hearts), the player comes in through the down
 // door, and the play script's "fight" keeps moving round the boss, stops for a moment to shoot the
-// pistol at it and moves on. That wins each fight: the boss dies, the doors open with their sound, the room is stored
-// as solved and the hatch prize rises. The same start with the player standing still loses.
+// pistol at it and moves on. That wins each fight: hits flash the boss, it dies in a burst and leaves its
+// gears, the doors open with their sound, the room is stored as solved and the hatch prize rises. The same start with the player standing still loses.
 #include "engine/app/TestHarness.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/SoundController.h"
 #include "game/combat/DamageableObject.h"
+#include "game/combat/HitFlash.h"
+#include "game/items/DropAbility.h"
 #include "game/items/ActivatableFloorController.h"
 #include "game/items/ChestUsableObjectController.h"
 #include "game/persistence/GameData.h"
@@ -52,6 +54,14 @@ void SeedStore(const BossRoom& b) {
         world.UnlockDoor(b.keyDoorFrom, b.place);
         world.Save();
     }
+}
+
+int CountNamed(const std::string& name) {
+    int n = 0;
+    ForEachSceneObject([&](GameObject& go) {
+        if (go.name == name && !go.IsDestroyPending()) ++n;
+    });
+    return n;
 }
 
 GameObject* Boss() {
@@ -108,6 +118,18 @@ TEST_P(BossFightsScenario, AMovingShooterWinsAndTheRoomOpens) {
         ASSERT_NE(FindObjectOfType<ActivatableFloorController>(), nullptr) << "the prize waits under its hatch";
     }
     float prizeHeight = prize ? prize->transform()->position().y : 0;
+    GameObject* boss = Boss();
+    DropAbility* drops = boss->GetComponent<DropAbility>();
+    ASSERT_TRUE(drops && drops->items().size() == 1) << "a boss drops one sure row";
+    EXPECT_EQ(drops->items()[0].Prefab.path(), "templates/drops/Gear");
+    EXPECT_GE(drops->items()[0].Chance, 1.0f);
+    const int dropped = drops->items()[0].Count;
+    EXPECT_GE(dropped, 8) << "more than any enemy";
+    const HitFlash* flash = boss->GetComponent<HitFlash>();
+    ASSERT_NE(flash, nullptr);
+    boss->GetComponent<DamageableObject>()->SetDamage(1);
+    EXPECT_TRUE(flash->IsFlashing()) << "a hit flashes the boss";
+    const int gearsBefore = CountNamed("Gear");
 
     SoundController* sound = SoundController::GetInstance();
     ASSERT_NE(sound, nullptr);
@@ -118,6 +140,9 @@ TEST_P(BossFightsScenario, AMovingShooterWinsAndTheRoomOpens) {
                                << (Boss() ? Boss()->GetComponent<DamageableObject>()->GetHealth() : 0) << " health left";
     ASSERT_EQ(Boss(), nullptr) << "room " << b.room << ": time ran out";
     EXPECT_TRUE(won);
+    // The fight ends the frame after the boss's death.
+    EXPECT_EQ(CountNamed("BossBurst"), 1) << "the boss goes in a burst";
+    EXPECT_EQ(CountNamed("Gear") - gearsBefore, dropped) << "the boss leaves its gears";
     h->StepSeconds(2);
     EXPECT_EQ(sound->PlayedCount("sounds/effects/DoorOpen"), doorSounds + 1) << "the doors open with their sound";
     EXPECT_FALSE(DoorsLocked());
