@@ -312,7 +312,11 @@ private:
 
 class GotoAction : public PilotAction {
 public:
-    GotoAction(Vector2Int cell, float within, double timeout) : PilotAction(timeout), _cell(cell), _within(within) {}
+    GotoAction(Vector2 point, float within, double timeout)
+        : PilotAction(timeout),
+          _point(point),
+          _cell{static_cast<int>(std::lround(point.x)), static_cast<int>(std::lround(point.y))},
+          _within(within) {}
 
     ScriptStep Step(ScriptControls& controls, GameObject* player) override {
         std::optional<RoomMap> map = RoomMap::Read();
@@ -327,7 +331,8 @@ public:
                 return ScriptStep::Failed(where + " cannot be walked on (" + (map->IsHole(_cell) ? std::string("a hole") : std::string(info.name)) + ")");
             }
         }
-        switch (_walker.Step(controls, *map, Flat(player->transform()->position()), map->Centre(_cell), _cell, _within)) {
+        Vector2 target = map->origin + _point;
+        switch (_walker.Step(controls, *map, Flat(player->transform()->position()), target, _cell, _within)) {
             case Walker::Result::Arrived: return ScriptStep::Done();
             case Walker::Result::Moving: _why = "stuck on the way"; break;
             case Walker::Result::NoPath:
@@ -345,6 +350,7 @@ private:
                           : ScriptStep::Running();
     }
 
+    Vector2 _point;  // in cells: a whole number is a cell's centre
     Vector2Int _cell;
     float _within;
     bool _checked = false;
@@ -803,13 +809,15 @@ std::string ReadCell(const std::vector<std::string>& w, Vector2Int& cell, const 
 [[maybe_unused]] const bool kRegistered = [] {
     ScriptCommands::Register("goto", [](const std::vector<std::string>& w, ScriptActionMaker& make) -> std::string {
         const std::string form = "goto COL ROW [within R] [timeout S]";
-        Vector2Int cell;
+        if (w.size() < 3) return "expected \"" + form + "\"";
+        std::optional<double> x = Number(w[1]), y = Number(w[2]);
+        if (!x || !y || std::fabs(*x) > 1e4 || std::fabs(*y) > 1e4) return "the cell must be two numbers, column and row";
+        Vector2 point{static_cast<float>(*x), static_cast<float>(*y)};
         Options o;
-        if (std::string e = ReadCell(w, cell, form); !e.empty()) return e;
         if (std::string e = ReadOptions(w, 3, {"within", "timeout"}, o, form); !e.empty()) return e;
         float within = static_cast<float>(o.within.value_or(0.3));
         double timeout = o.timeout.value_or(15);
-        make = [=] { return std::make_unique<GotoAction>(cell, within, timeout); };
+        make = [=] { return std::make_unique<GotoAction>(point, within, timeout); };
         return "";
     });
     ScriptCommands::Register("exit", [](const std::vector<std::string>& w, ScriptActionMaker& make) -> std::string {
