@@ -1,8 +1,13 @@
 // A busy room, headless: the storehouse level of bench/busy-room.json built through the game scene, the
 // player circling slowly, enemies walking at it at 2 units/s and each firing a shot at it every second,
-// and drops spread over the room, tossed with small random impulses at the start. The load is the
-// benchmark's arguments: enemies and drops, 10/50 up to 80/400. 600 frames at 60 fps (the physics step
-// is 0.02 s); each frame's cost is game logic plus physics (there is no display to draw on).
+// and the drops of the enemies' own drop table (gears and hearts) spread over the room, each thrown with
+// the game's own burst. The load is the benchmark's arguments: enemies and drops, 10/50 up to 80/400.
+// 600 frames at 60 fps (the physics step is 0.02 s); each frame's cost is game logic plus physics (there
+// is no display to draw on).
+//
+// The player's drop magnet is off, so the drops lie in the room for the whole run instead of flying to
+// the player as it circles past them. GEARKEEP_BUSY_ROOM_BARE_DROPS=1 throws the load of earlier rounds
+// instead (bare spheres without drag, which never come to rest), to compare figures with them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,6 +36,8 @@
 #include "game/combat/BulletController.h"
 #include "game/combat/DamageableObject.h"
 #include "game/combat/EnemyController.h"
+#include "game/items/Drop.h"
+#include "game/items/DropAbility.h"
 #include "game/persistence/GameData.h"
 #include "game/rooms/LevelBuilderGame.h"
 #include "tests/game/rooms/RoomDataRoot.h"
@@ -149,33 +157,57 @@ bool BuildScene() {
     return bench::LoadGameScene(10);
 }
 
+bool BareDrops() {
+    const char* bare = getenv("GEARKEEP_BUSY_ROOM_BARE_DROPS");
+    return bare && std::string_view(bare) == "1";
+}
+
 void Populate(const Template& enemy, int enemies, int drops) {
     // In rows of ten along the two long walls, the first two rows clear of the door places, further rows
     // half a unit nearer the middle each.
+    DropAbility* table = nullptr;
     for (int i = 0; i < enemies; ++i) {
         int row = i / 10;
         float x = -4.5f + static_cast<float>(i % 10);
         float z = (2.5f - 0.5f * static_cast<float>(row / 2)) * (row % 2 == 0 ? 1.0f : -1.0f);
-        Instantiate(&enemy, {x, 0.05f, z}, Rotation::Identity());
+        GameObject* walker = Instantiate(&enemy, {x, 0.05f, z}, Rotation::Identity());
+        if (!table && walker) table = walker->GetComponent<DropAbility>();
     }
-    // Over the whole floor of the 11 x 7 room, a little above it.
-    for (int i = 0; i < drops; ++i) {
-        GameObject* drop = GameObject::Create("Drop");
-        drop->tag = "Drop";
-        drop->layer = 14;
-        drop->transform()->SetPosition({Random::Range(-4.8f, 4.8f), Random::Range(0.3f, 1.0f), Random::Range(-2.8f, 2.8f)});
-        drop->AddComponent<SphereCollider>()->SetRadius(0.12f);
-        auto* body = drop->AddComponent<Rigidbody>();
-        body->SetMass(0.2f);
-        body->AddForce({Random::Range(-0.3f, 0.3f), Random::Range(0.2f, 0.6f), Random::Range(-0.3f, 0.3f)}, ForceMode::Impulse);
+    if (BareDrops()) {
+        for (int i = 0; i < drops; ++i) {
+            GameObject* drop = GameObject::Create("Drop");
+            drop->tag = "Drop";
+            drop->layer = 14;
+            drop->transform()->SetPosition({Random::Range(-4.8f, 4.8f), Random::Range(0.3f, 1.0f), Random::Range(-2.8f, 2.8f)});
+            drop->AddComponent<SphereCollider>()->SetRadius(0.12f);
+            auto* body = drop->AddComponent<Rigidbody>();
+            body->SetMass(0.2f);
+            body->AddForce({Random::Range(-0.3f, 0.3f), Random::Range(0.2f, 0.6f), Random::Range(-0.3f, 0.3f)}, ForceMode::Impulse);
+        }
+        return;
     }
+    if (!table || drops <= 0) return;
+    // The enemies' drop table thrown, as at an enemy's death, from spots all over the 11 x 7 floor until the
+    // room holds the drops asked for (a row of two gears may throw one more; it goes again at once).
+    GameObject* dropper = GameObject::Create("Dropper");
+    auto* ability = dropper->AddComponent<DropAbility>();
+    ability->items() = table->items();
+    int thrown = 0;
+    while (thrown < drops) {
+        dropper->transform()->SetPosition({Random::Range(-4.8f, 4.8f), 0, Random::Range(-2.8f, 2.8f)});
+        ability->Drop();
+        thrown = static_cast<int>(FindObjectsOfType<Drop>().size());
+    }
+    for (auto* surplus : FindObjectsOfType<Drop>())
+        if (thrown-- > drops) DestroyImmediate(surplus->gameObject());
+    DestroyImmediate(dropper);
 }
 
 void BM_BusyRoom(benchmark::State& state) {
     BusyRoom& room = Room();
     const bool healed = state.range(2) != 0;
     std::vector<double> frames, physics, cpu;
-    int builtRooms = 0, enemiesLeft = 0, deaths = 0, sleeping = 0;
+    int builtRooms = 0, enemiesLeft = 0, dropsLeft = 0, deaths = 0, sleeping = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Random::InitState(1234);
@@ -188,6 +220,7 @@ void BM_BusyRoom(benchmark::State& state) {
         }
         Ref<Rigidbody> body(player->GetComponent<Rigidbody>());
         Ref<DamageableObject> health(player->GetComponent<DamageableObject>());
+        if (Transform* magnet = player->transform()->Find("DropMagnet")) magnet->gameObject()->SetActive(false);
         Populate(*room.enemy, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
         PhysicsStopwatch stopwatch;
         state.ResumeTiming();
@@ -216,6 +249,7 @@ void BM_BusyRoom(benchmark::State& state) {
         if (died) ++deaths;
         state.PauseTiming();
         enemiesLeft += static_cast<int>(FindObjectsOfType<EnemyController>().size());
+        dropsLeft += static_cast<int>(GameObject::FindGameObjectsWithTag("Drop").size());
         for (Rigidbody* r : FindObjectsOfType<Rigidbody>()) sleeping += r->IsSleeping() ? 1 : 0;
         state.ResumeTiming();
     }
@@ -234,6 +268,7 @@ void BM_BusyRoom(benchmark::State& state) {
     state.counters["logic_median_ms"] = Median(logic);
     state.counters["built"] = builtRooms;
     state.counters["enemies_at_end"] = static_cast<double>(enemiesLeft) / rounds;
+    state.counters["drops_at_end"] = static_cast<double>(dropsLeft) / rounds;
     state.counters["player_deaths"] = deaths;
     state.counters["asleep_at_end"] = static_cast<double>(sleeping) / rounds;
 }
