@@ -53,9 +53,11 @@ void OccluderFader::CollectCandidates() {
     GameObject* target = _target.get();
     for (MeshRenderer* renderer : FindObjectsOfType<MeshRenderer>()) {
         GameObject* object = renderer->gameObject();
-        // The player's own model, and the actors that come and go, are never faded.
+        // The player's own model, and the actors and drops that come and go, are never faded (a drop
+        // lies flat on the floor and cannot hide the player; a busy room holds hundreds of them).
         if (target && IsUnder(object, target)) continue;
-        if (object->tag == "Enemy" || object->transform()->root()->gameObject()->tag == "Enemy") continue;
+        const std::string& rootTag = object->transform()->root()->gameObject()->tag;
+        if (object->tag == "Enemy" || rootTag == "Enemy" || rootTag == "Drop") continue;
         _candidates.emplace_back(renderer);
     }
     _collectedAt = Time::time();
