@@ -1211,7 +1211,7 @@ public:
             bool needsCollision(btBroadphaseProxy* proxy) const override {
                 auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
                 if (obj == self) return false;
-                if (obj->getUserIndex() == kUserBody) return !static_cast<const BodyRec*>(obj->getUserPointer())->solids.empty();
+                if (obj->getUserIndex() == kUserBody) return AnySolidIn(static_cast<const BodyRec*>(obj->getUserPointer()), mask);
                 if (obj->getUserIndex() != kUserCollider) return false;
                 auto* rec = static_cast<const ColliderRec*>(obj->getUserPointer());
                 return !rec->trigger && LayerIn(rec, mask);
@@ -1258,6 +1258,14 @@ public:
         int layer = rec->collider->gameObject()->layer;
         return layer >= 0 && layer < 32 && (static_cast<unsigned>(mask) & (1u << layer)) != 0;
     }
+    // Whether a query with this mask can hit the body at all: the exact shape test of a sweep or a ray
+    // costs far more than this look, and most bodies near a walking enemy (drops, other actors) are on
+    // layers it ignores.
+    static bool AnySolidIn(const BodyRec* b, int mask) {
+        for (const ColliderRec* s : b->solids)
+            if (LayerIn(s, mask)) return true;
+        return false;
+    }
 
     std::vector<RaycastHit> Ray(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
                                 QueryTriggerInteraction triggers, bool all) {
@@ -1282,7 +1290,7 @@ public:
             std::vector<Hit> hits;
             bool needsCollision(btBroadphaseProxy* proxy) const override {
                 auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                if (obj->getUserIndex() == kUserBody) return !static_cast<const BodyRec*>(obj->getUserPointer())->solids.empty();
+                if (obj->getUserIndex() == kUserBody) return AnySolidIn(static_cast<const BodyRec*>(obj->getUserPointer()), mask);
                 if (obj->getUserIndex() != kUserCollider) return false;
                 auto* rec = static_cast<const ColliderRec*>(obj->getUserPointer());
                 return (withTriggers || !rec->trigger) && LayerIn(rec, mask);
