@@ -1,14 +1,17 @@
 // Layer names from assets/layers.json:
-//   { "layers": [ { "index": 0, "name": "Default" }, { "index": 8, "name": "Floor" }, ... ] }
+//   { "layers": [ { "index": 0, "name": "Default" }, { "index": 8, "name": "Floor" }, ... ],
+//     "ignoreCollisions": [ ["Pickup", "Pickup"], ... ] }
 // A missing or damaged file is logged and the built-in names (Default, TransparentFX, Ignore Raycast, Water,
-// UI) are used; a bad entry is logged and skipped.
+// UI) are used, every layer colliding with every other; a bad entry is logged and skipped.
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/detail/PhysicsInternal.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +19,7 @@ namespace {
 
 struct LayerTable {
     std::array<std::string, 32> names;
+    std::array<uint32_t, 32> ignored{};  // bit b of ignored[a]: layers a and b never collide
     std::filesystem::path loadedFrom;
     bool loaded = false;
 };
@@ -27,11 +31,41 @@ LayerTable& Table() {
 
 void SetBuiltIns(LayerTable& t) {
     t.names = {};
+    t.ignored = {};
     t.names[0] = "Default";
     t.names[1] = "TransparentFX";
     t.names[2] = "Ignore Raycast";
     t.names[4] = "Water";
     t.names[5] = "UI";
+}
+
+int IndexOf(const LayerTable& t, const nlohmann::json& name) {
+    if (!name.is_string() || name.get<std::string>().empty()) return -1;
+    for (size_t i = 0; i < t.names.size(); ++i)
+        if (t.names[i] == name.get<std::string>()) return static_cast<int>(i);
+    return -1;
+}
+
+// "ignoreCollisions": pairs of layer names whose solids never touch (a layer may pair with itself).
+void LoadIgnoredPairs(LayerTable& t, const nlohmann::json& doc, const std::filesystem::path& path) {
+    auto list = doc.find("ignoreCollisions");
+    if (list == doc.end()) return;
+    if (!list->is_array()) {
+        Debug::LogError("LayerMask: " + path.string() + ": \"ignoreCollisions\" is not a list of layer name pairs; every layer collides");
+        return;
+    }
+    for (size_t i = 0; i < list->size(); ++i) {
+        const auto& entry = (*list)[i];
+        const int a = entry.is_array() && entry.size() == 2 ? IndexOf(t, entry[0]) : -1;
+        const int b = entry.is_array() && entry.size() == 2 ? IndexOf(t, entry[1]) : -1;
+        if (a < 0 || b < 0) {
+            Debug::LogError("LayerMask: " + path.string() + ": ignoreCollisions[" + std::to_string(i) + "] is " + entry.dump() +
+                            ", not two named layers; skipped");
+            continue;
+        }
+        t.ignored[static_cast<size_t>(a)] |= 1u << b;
+        t.ignored[static_cast<size_t>(b)] |= 1u << a;
+    }
 }
 
 void Load(LayerTable& t) {
@@ -78,6 +112,7 @@ void Load(LayerTable& t) {
         names[static_cast<size_t>(layer)] = layerName;
     }
     t.names = names;
+    LoadIgnoredPairs(t, doc, path);
 }
 
 const LayerTable& Current() {
@@ -108,4 +143,11 @@ int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
     return static_cast<int>(mask);
 }
 
+bool LayerMask::LayersCollide(int a, int b) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return true;
+    return (Current().ignored[static_cast<size_t>(a)] & (1u << b)) == 0;
+}
+
 void LayerMask::Reload() { Load(Table()); }
+
+std::array<uint32_t, 32> physics_detail::IgnoredCollisions() { return Current().ignored; }

@@ -29,6 +29,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <cassert>
@@ -263,6 +264,39 @@ void EraseValue(std::vector<T>& v, const T& value) {
     v.erase(std::remove(v.begin(), v.end(), value), v.end());
 }
 
+uint32_t LayerBit(const ColliderRec* rec) {
+    const int layer = rec->collider->gameObject()->layer;
+    return layer >= 0 && layer < 32 ? 1u << layer : 0;
+}
+
+// The layers of a Bullet object's colliders as bits (a body's solids may sit on several).
+uint32_t LayerBits(const btCollisionObject* obj) {
+    if (obj->getUserIndex() == kUserCollider) return LayerBit(static_cast<const ColliderRec*>(obj->getUserPointer()));
+    if (obj->getUserIndex() != kUserBody) return 0;
+    uint32_t bits = 0;
+    for (const ColliderRec* s : static_cast<const BodyRec*>(obj->getUserPointer())->solids) bits |= LayerBit(s);
+    return bits;
+}
+
+// Pairs pass Bullet's own group test and then the layer file's ignored pairs: two objects whose every
+// layer ignores every layer of the other never become a pair, so they cost nothing in the narrow phase
+// or the solver and never touch.
+struct LayerFilter : btOverlapFilterCallback {
+    std::array<uint32_t, 32> ignored{};
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        return !Ignores(LayerBits(static_cast<const btCollisionObject*>(p0->m_clientObject)),
+                        LayerBits(static_cast<const btCollisionObject*>(p1->m_clientObject)));
+    }
+    bool Ignores(uint32_t a, uint32_t b) const {
+        if (a == 0 || b == 0) return false;
+        for (int layer = 0; layer < 32; ++layer)
+            if ((a & (1u << layer)) && (b & ~ignored[static_cast<size_t>(layer)]) != 0) return false;
+        return true;
+    }
+};
+
 }  // namespace
 
 class PhysicsWorld final : public EngineSystem {
@@ -327,6 +361,8 @@ public:
         _world->getSolverInfo().m_numIterations = 6;
         // Static objects and triggers only change when we move them (and then we update them ourselves).
         _world->setForceUpdateAllAabbs(false);
+        _layerFilter.ignored = physics_detail::IgnoredCollisions();
+        _world->getPairCache()->setOverlapFilterCallback(&_layerFilter);
     }
 
     void DestroyWorld() {
@@ -788,6 +824,7 @@ public:
 
     void Step() {
         if (!_world || (_colliders.empty() && _bodies.empty())) return;
+        _layerFilter.ignored = physics_detail::IgnoredCollisions();
         SyncScene();
         for (auto& [id, b] : _bodies) ApplyPendingMotion(*b);
         _world->stepSimulation(Time::kFixedDeltaTime, 0, Time::kFixedDeltaTime);
@@ -874,10 +911,12 @@ public:
                     }
                     const btTransform& world = obj->getWorldTransform();
                     if (b->compound) {
-                        for (int i = 0; i < b->compound->getNumChildShapes(); ++i)
-                            if (Overlap(*trigger, pose, *b->solids[static_cast<size_t>(i)], world * b->compound->getChildTransform(i)))
-                                add(trigger, b->solids[static_cast<size_t>(i)]);
-                    } else if (Overlap(*trigger, pose, *b->solids[0], world)) {
+                        for (int i = 0; i < b->compound->getNumChildShapes(); ++i) {
+                            ColliderRec* solid = b->solids[static_cast<size_t>(i)];
+                            if (Meet(*trigger, *solid) && Overlap(*trigger, pose, *solid, world * b->compound->getChildTransform(i)))
+                                add(trigger, solid);
+                        }
+                    } else if (Meet(*trigger, *b->solids[0]) && Overlap(*trigger, pose, *b->solids[0], world)) {
                         add(trigger, b->solids[0]);
                     }
                     continue;
@@ -887,6 +926,7 @@ public:
                 if (other->owner && other->owner == trigger->owner) continue;
                 // The pair counts only when one of the two belongs to a body.
                 if (!trigger->owner && !other->owner) continue;
+                if (!Meet(*trigger, *other)) continue;
                 if (triggerStill && Still(*other)) {
                     KeepOverlap(trigger, other, found);
                     continue;
@@ -917,6 +957,9 @@ public:
             _events.push_back(std::move(e));
         }
     }
+
+    // Whether the layer file lets the two colliders meet at all.
+    bool Meet(const ColliderRec& x, const ColliderRec& y) const { return !_layerFilter.Ignores(LayerBit(&x), LayerBit(&y)); }
 
     // Unchanged since the detection before this one, so an earlier answer about it still holds.
     bool Still(const ColliderRec& rec) const { return _reuseValid && rec.movedAt + 1 < _detections; }
@@ -1379,6 +1422,7 @@ public:
 private:
     static inline PhysicsWorld* s_existing = nullptr;
 
+    LayerFilter _layerFilter;
     std::unique_ptr<btCollisionAlgorithmCreateFunc> _sphereBox, _boxSphere;
     std::unique_ptr<btDefaultCollisionConfiguration> _config;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;

@@ -102,9 +102,15 @@ public:
 };
 
 // Named layers, read from assets/layers.json:
-//   { "layers": [ { "index": 0, "name": "Default" }, { "index": 8, "name": "Floor" }, ... ] }
+//   { "layers": [ { "index": 0, "name": "Default" }, { "index": 8, "name": "Floor" }, ... ],
+//     "ignoreCollisions": [ ["Pickup", "Pickup"], ... ] }
 // A missing or damaged file is logged and the built-in names (Default 0, TransparentFX 1, Ignore Raycast 2,
 // Water 4, UI 5) are used; a bad entry is logged and skipped.
+//
+// Colliders on two layers of an "ignoreCollisions" pair never meet: no contact pushes them apart, and
+// neither a collision enter nor a trigger enter is reported between them. Queries are not affected (a
+// ray or an overlap test goes by its own layer mask). The physics world reads a collider's layer when its
+// box first meets another's; changing an object's layer later leaves pairs that already stand as they are.
 class LayerMask {
 public:
     // -1 for a name that is not defined.
@@ -117,6 +123,8 @@ public:
     static int GetMask(Names... names) {
         return GetMask({std::string_view(names)...});
     }
+    // False when the two layers are a pair of "ignoreCollisions"; layers outside 0..31 always collide.
+    static bool LayersCollide(int a, int b);
     // Reads the layer file again (it is read once, on first use, from the current data root).
     static void Reload();
 };

@@ -236,3 +236,50 @@ TEST_F(LayerTest, DamagedFilesFallBackWithOneLineEach) {
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(log.ContainsError("layers.json"));
 }
+
+// Pickup ignores Pickup and Enemy: such pairs never push each other or report anything; every other pair
+// still does, whichever side is the trigger or the body.
+TEST_F(LayerTest, IgnoredLayerPairsNeverMeet) {
+    LogCapture log;
+    WriteLayers(R"({"layers": [{"index": 0, "name": "Default"}, {"index": 8, "name": "Floor"}, {"index": 12, "name": "Enemy"},)"
+                R"( {"index": 14, "name": "Pickup"}],)"
+                R"( "ignoreCollisions": [["Pickup", "Pickup"], ["Enemy", "Pickup"], ["Pickup", "Nowhere"], "junk"]})");
+    LayerMask::Reload();  // the fixture's root is the same for every test: what an earlier one read may stand
+    constexpr int kEnemy = 12, kPickup = 14;
+    EXPECT_FALSE(LayerMask::LayersCollide(kPickup, kPickup));
+    EXPECT_FALSE(LayerMask::LayersCollide(kPickup, kEnemy));
+    EXPECT_FALSE(LayerMask::LayersCollide(kEnemy, kPickup));
+    EXPECT_TRUE(LayerMask::LayersCollide(kEnemy, kEnemy));
+    EXPECT_TRUE(LayerMask::LayersCollide(kPickup, kFloor));
+    EXPECT_TRUE(LayerMask::LayersCollide(kPickup, 40));
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    EXPECT_TRUE(log.ContainsError("ignoreCollisions[2]"));
+
+    Box("floor", {0, -0.5f, 0}, {20, 1, 20}, false, kFloor);
+    auto body = [this](const std::string& name, Vector3 at, int layer) {
+        GameObject* go = Box(name, at, {0.5f, 0.5f, 0.5f}, false, layer);
+        go->AddComponent<Rigidbody>();
+        Listen(go);
+        return go;
+    };
+    GameObject* low = body("low", {0, 0.25f, 0}, kPickup);
+    GameObject* high = body("high", {0, 1.5f, 0}, kPickup);  // falls through `low`
+    body("crate", {3, 0.25f, 0}, 0);
+    GameObject* onCrate = body("onCrate", {3, 1.5f, 0}, kPickup);  // lands on the crate
+    Listen(Box("zone", {0, 0.5f, 0}, {1.5f, 1, 1.5f}, true, kEnemy));
+    Listen(Box("zone2", {3, 0.5f, 0}, {1.5f, 1, 1.5f}, true, kEnemy));
+    StepTimes(100);
+
+    EXPECT_NEAR(low->transform()->position().y, 0.25f, 0.03f);
+    EXPECT_NEAR(high->transform()->position().y, 0.25f, 0.03f);
+    EXPECT_NEAR(onCrate->transform()->position().y, 0.75f, 0.03f);
+    auto heard = [this](const std::string& line) {
+        return std::any_of(events.begin(), events.end(), [&](const std::string& e) { return e.rfind(line + " @", 0) == 0; });
+    };
+    EXPECT_TRUE(heard("onCrate collide crate")) << ::testing::PrintToString(events);
+    EXPECT_TRUE(heard("zone2 enter crate"));
+    EXPECT_TRUE(heard("high collide floor"));
+    for (const char* never : {"high collide low", "low collide high", "zone enter low", "zone enter high", "zone2 enter onCrate",
+                              "onCrate enter zone2"})
+        EXPECT_FALSE(heard(never)) << never;
+}
