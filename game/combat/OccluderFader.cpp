@@ -58,7 +58,9 @@ void OccluderFader::CollectCandidates() {
         if (target && IsUnder(object, target)) continue;
         const std::string& rootTag = object->transform()->root()->gameObject()->tag;
         if (object->tag == "Enemy" || rootTag == "Enemy" || rootTag == "Drop") continue;
-        _candidates.emplace_back(renderer);
+        Candidate candidate;
+        candidate.renderer.Reset(renderer);
+        _candidates.push_back(std::move(candidate));
     }
     _collectedAt = Time::time();
 }
@@ -101,10 +103,16 @@ void OccluderFader::LateUpdate() {
     }
 
     for (Faded& f : _faded) f.seen = false;
-    for (auto& ref : _candidates) {
-        MeshRenderer* renderer = ref.get();
+    for (Candidate& candidate : _candidates) {
+        MeshRenderer* renderer = candidate.renderer.get();
         if (!renderer || !renderer->gameObject()->activeInHierarchy() || !renderer->enabled()) continue;
-        Bounds box = renderer->bounds();
+        const uint64_t version = renderer->transform()->version();
+        if (version != candidate.version || renderer->mesh.get() != candidate.mesh) {
+            candidate.box = renderer->bounds();
+            candidate.version = version;
+            candidate.mesh = renderer->mesh.get();
+        }
+        const Bounds& box = candidate.box;
         bool hides = false;
         for (const Segment& s : segments) hides = hides || SegmentHitsBox(s.from, s.to, box);
         if (!hides) continue;

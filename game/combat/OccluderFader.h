@@ -3,6 +3,7 @@
 // CameraFollowTo; the camera itself moves as before.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,7 +44,15 @@ private:
     std::string _objectNameToShow = "Player";
     float _fadedAlpha = 0.3f;
     Ref<GameObject> _target;
-    std::vector<Ref<MeshRenderer>> _candidates;
+    struct Candidate {
+        Ref<MeshRenderer> renderer;
+        // Its box as last worked out, for the transform version and mesh it had then: the room's walls
+        // and props stand still, and working out every box every frame was most of this component's cost.
+        uint64_t version = 0;
+        const void* mesh = nullptr;
+        Bounds box;
+    };
+    std::vector<Candidate> _candidates;
     float _collectedAt = -1;
     std::vector<Faded> _faded;
     // One faded copy per material, shared by every renderer faded with it (they still draw together).
