@@ -1279,7 +1279,7 @@ public:
             btTransform start = Pose(at, rotation) * shapeLocal;
             btTransform end = Pose(at + left, rotation) * shapeLocal;
             Callback cb(b.body.get(), mask, start.getOrigin(), end.getOrigin());
-            _world->convexSweepTest(shape, start, end, cb);
+            Sweep(shape, start, end, cb);
             if (!cb.hasHit()) {
                 at += left;
                 break;
@@ -1293,6 +1293,101 @@ public:
             if (into < 0) left -= normal * into;
         }
         return at;
+    }
+
+    // The shape's move from `start` to `end` against everything the callback takes, as Bullet's own
+    // sweep would report it. Boxes that stand square to the world's axes on both sides (walking actors
+    // with frozen rotation, walls, crates) are swept exactly by their faces; every other pair goes
+    // through Bullet's time-of-impact search, which costs a hundred times more and was a fifth of a busy
+    // room's frame.
+    void Sweep(const btConvexShape* shape, const btTransform& start, const btTransform& end,
+               btCollisionWorld::ClosestConvexResultCallback& cb) {
+        struct Gather : btBroadphaseAabbCallback {
+            std::vector<btCollisionObject*> list;
+            bool process(const btBroadphaseProxy* proxy) override {
+                list.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+                return true;
+            }
+        } gather;
+        btVector3 lo, hi, endLo, endHi;
+        shape->getAabb(start, lo, hi);
+        shape->getAabb(end, endLo, endHi);
+        lo.setMin(endLo);
+        hi.setMax(endHi);
+        _broadphase->aabbTest(lo, hi, gather);
+        btVector3 half, otherHalf;
+        const bool square = SquareBox(*shape, start, half);
+        const btVector3 motion = end.getOrigin() - start.getOrigin();
+        for (btCollisionObject* obj : gather.list) {
+            if (!cb.needsCollision(obj->getBroadphaseHandle())) continue;
+            const btCollisionShape* other = obj->getCollisionShape();
+            const btTransform& pose = obj->getWorldTransform();
+            if (!square || !SquareBox(*other, pose, otherHalf)) {
+                btCollisionWorld::objectQuerySingle(shape, start, end, obj, other, pose, cb, 0);
+                continue;
+            }
+            float fraction = 0;
+            btVector3 normal;
+            if (!SweepSquareBoxes(start.getOrigin() - pose.getOrigin(), half + otherHalf, motion, fraction, normal)) continue;
+            if (fraction >= cb.m_closestHitFraction) continue;
+            btVector3 point = start.getOrigin() + motion * fraction;
+            btCollisionWorld::LocalConvexResult result(obj, nullptr, normal, point, fraction);
+            cb.addSingleResult(result, true);
+        }
+    }
+
+    // A box whose pose turns its axes onto the world's (in any order, either way round): its half size
+    // along the world's axes.
+    static bool SquareBox(const btCollisionShape& shape, const btTransform& pose, btVector3& half) {
+        if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+        const btVector3 own = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+        const btMatrix3x3& m = pose.getBasis();
+        half.setZero();
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col) {
+                const float a = std::fabs(m[row][col]);
+                if (a > 1e-5f && a < 1 - 1e-5f) return false;
+                if (a >= 1 - 1e-5f) half[row] += own[col];
+            }
+        return true;
+    }
+
+    // A point at `at` (the moving box's centre relative to the other's) moving by `motion` against the
+    // box of half size `reach` (both boxes' halves together): the fraction of the move where they first
+    // touch and the other box's face normal there. Boxes that overlap already meet at 0, with the normal
+    // along their least overlap; a move that only grazes a face, or never comes near, is no hit.
+    static bool SweepSquareBoxes(const btVector3& at, const btVector3& reach, const btVector3& motion, float& fraction,
+                                 btVector3& normal) {
+        float enter = -std::numeric_limits<float>::infinity();
+        float exit = std::numeric_limits<float>::infinity();
+        int enterAxis = -1;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (std::fabs(motion[axis]) < 1e-9f) {
+                if (std::fabs(at[axis]) >= reach[axis]) return false;
+                continue;
+            }
+            float t0 = (-reach[axis] - at[axis]) / motion[axis];
+            float t1 = (reach[axis] - at[axis]) / motion[axis];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > enter) {
+                enter = t0;
+                enterAxis = axis;
+            }
+            exit = std::min(exit, t1);
+        }
+        if (enterAxis < 0 || enter >= exit || exit <= 0 || enter > 1) return false;
+        normal.setZero();
+        if (enter >= 0) {
+            fraction = enter;
+            normal[enterAxis] = motion[enterAxis] > 0 ? -1.0f : 1.0f;
+            return true;
+        }
+        fraction = 0;
+        int least = 0;
+        for (int axis = 1; axis < 3; ++axis)
+            if (reach[axis] - std::fabs(at[axis]) < reach[least] - std::fabs(at[least])) least = axis;
+        normal[least] = at[least] >= 0 ? 1.0f : -1.0f;
+        return true;
     }
 
     // --- queries ------------------------------------------------------------------------------------

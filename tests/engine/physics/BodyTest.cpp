@@ -244,27 +244,40 @@ TEST_F(PhysicsTest, GravityCanBeChangedAndResetsWithTheEngine) {
     EXPECT_EQ(Physics::gravity(), Vector3(0, -9.81f, 0));
 }
 
-// A capsule walked by MovePosition into a thin wall on layer 9, at a slant: with that layer among its
-// blockers it stops at the wall's face and slides along it; without, the placed body sinks into the wall.
-// A wall of a layer it is not blocked by, and a trigger, let it through.
+// A capsule, or a box standing square to the world, walked by MovePosition into a thin wall on layer 9,
+// at a slant: with that layer among its blockers it stops at the wall's face and slides along it;
+// without, the placed body sinks into the wall. A wall of a layer it is not blocked by, and a trigger,
+// let it through. The wall is built along x, or across and turned a quarter round onto x.
 TEST_F(PhysicsTest, MoveBlockersStopAPlacedBodyAtTheirFaceAndLetItSlide) {
     struct Case {
         int blockers, wallLayer;
         bool trigger;
         bool stopped;
+        bool box = false;
+        bool turnedWall = false;
     };
     for (Case c : {Case{1 << 9, 9, false, true}, Case{0, 9, false, false}, Case{1 << 9, 10, false, false},
-                   Case{1 << 9, 9, true, false}}) {
-        SCOPED_TRACE(testing::Message() << c.blockers << " " << c.wallLayer << " " << c.trigger);
+                   Case{1 << 9, 9, true, false}, Case{1 << 9, 9, false, true, false, true}, Case{1 << 9, 9, false, true, true},
+                   Case{1 << 9, 9, false, true, true, true}, Case{0, 9, false, false, true}, Case{1 << 9, 10, false, false, true}}) {
+        SCOPED_TRACE(testing::Message() << c.blockers << " " << c.wallLayer << " " << c.trigger << " box " << c.box << " turned "
+                                        << c.turnedWall);
         Engine::Reset();
         Floor();
-        Box("wall", {0, 0.75f, 2.15f}, {10, 1.5f, 0.3f}, c.trigger, c.wallLayer);
+        GameObject* wall = Box("wall", {0, 0.75f, 2.15f}, c.turnedWall ? Vector3(0.3f, 1.5f, 10) : Vector3(10, 1.5f, 0.3f),
+                               c.trigger, c.wallLayer);
+        if (c.turnedWall) wall->transform()->SetRotation(Rotation::AngleAxis(90, Vec3::up));
         GameObject* walker = GameObject::Create("walker");
         walker->transform()->SetPosition({0, 0.05f, 0});
-        auto* capsule = walker->AddComponent<CapsuleCollider>();
-        capsule->SetRadius(0.28f);
-        capsule->SetHeight(0.9f);
-        capsule->SetCenter({0, 0.45f, 0});
+        if (c.box) {
+            auto* box = walker->AddComponent<BoxCollider>();
+            box->SetSize({0.56f, 0.9f, 0.56f});
+            box->SetCenter({0, 0.45f, 0});
+        } else {
+            auto* capsule = walker->AddComponent<CapsuleCollider>();
+            capsule->SetRadius(0.28f);
+            capsule->SetHeight(0.9f);
+            capsule->SetCenter({0, 0.45f, 0});
+        }
         auto* body = walker->AddComponent<Rigidbody>();
         body->SetConstraints(RigidbodyConstraints::FreezeRotation);
         body->SetMoveBlockers(c.blockers);
