@@ -50,6 +50,9 @@ Segment GardenAndHalls();  // the arrival in 64 from below to the arrival in 81 
 Segment EastAndNorth();    // the arrival in 81 from below to the arrival in 11 from below with the gold key
 Segment TheEnd();          // the arrival in 11 from below to the credits and back to the main menu
 std::vector<Segment> Route();
+// The route from a new game as far as it is written: up to the first segment without scripts, since a
+// later one starts where the missing one would have ended.
+std::vector<Segment> WrittenRoute();
 
 // Puts the store where `start` says (the harness's store must be open, no game scene loaded yet).
 void Seed(const Start& start);

@@ -27,9 +27,7 @@ TEST_F(PlayThroughScenario, FromANewGameAlongTheRoute) {
     TestHarness h(options);
     ASSERT_TRUE(h.started());
     const int64_t firstFrame = Time::frameCount();
-    for (const Segment& segment : playthrough::Route()) {
-        // The route goes on only as far as it is written: a later segment starts where the missing one ends.
-        if (segment.scripts.empty()) break;
+    for (const Segment& segment : playthrough::WrittenRoute()) {
         playthrough::Play(h, segment);
         ASSERT_FALSE(HasFailure()) << "the route breaks in " << segment.name;
     }
