@@ -5,7 +5,9 @@
 #include "engine/input/Input.h"
 #include "engine/store/SettingsStore.h"
 #include "game/combat/DamageableObject.h"
+#include "game/items/Drop.h"
 #include "game/persistence/GameData.h"
+#include "game/persistence/Inventory.h"
 #include "game/persistence/LevelLoader.h"
 #include "game/persistence/WorldData.h"
 #include "game/rooms/LevelBuilderBase.h"
@@ -22,6 +24,8 @@ struct Arrival {
     Vector2Int place;
     Vector2Int transition;  // the move that brought the player in
     int sword = 1, pistol = 0, health = 10;
+    int bombs = 0;
+    uint64_t seed = 1234;  // the harness's own
 };
 
 class PilotScenario : public scenario::FreshStart {
@@ -29,7 +33,9 @@ protected:
     std::unique_ptr<TestHarness> h;
 
     void Start(const Arrival& a) {
-        h = std::make_unique<TestHarness>();
+        TestHarness::Options options;
+        options.seed = a.seed;
+        h = std::make_unique<TestHarness>(options);
         ASSERT_TRUE(h->started());
         SettingsStore::SetInt("room-x", a.place.x);
         SettingsStore::SetInt("room-y", a.place.y);
@@ -39,7 +45,11 @@ protected:
         player.Health = player.MaxHealth = a.health;
         player.SwordType = a.sword;
         player.PistolType = a.pistol;
+        player.BombsType = a.bombs > 0 ? 1 : 0;
         GameData::SavePlayer(player);
+        Inventory inventory = GameData::GetInventory();
+        inventory.SetItemsCount(LevelObjectType::Bomb, a.bombs);
+        GameData::SaveInventory(inventory);
         ASSERT_TRUE(h->LoadScene("GameScene"));
         h->StepSeconds(0.5f);
     }
@@ -48,6 +58,13 @@ protected:
         FreshStart::TearDown();
     }
 
+    // The error lines so far, for failure messages.
+    std::string Errors() const {
+        std::string text;
+        for (const LogCapture::Line& line : h->log().Lines())
+            if (line.level == LogLevel::Error) text += line.text + "\n";
+        return text;
+    }
     static Vector2 PlayerAt() {
         Vector3 p = GameObject::FindWithTag("Player")->transform()->position();
         return {p.x, p.z};
@@ -66,9 +83,9 @@ protected:
 TEST_F(PilotScenario, GotoWalksRoundWhatStandsInTheWay) {
     Start({{3, 1}, {0, 1}});
     ASSERT_EQ(GameData::GetCurrentRoomNumber(), 76);
-    ASSERT_TRUE(h->RunScript("goto 5 5\n", 15 * 60));
+    ASSERT_TRUE(h->RunScript("goto 5 5\n", 15 * 60)) << Errors();
     EXPECT_LT(glm::length(PlayerAt() - CellCentre(76, {5, 5})), 0.31f);
-    ASSERT_TRUE(h->RunScript("goto 1 3 within 0.1\ngoto 9 1\n", 20 * 60));
+    ASSERT_TRUE(h->RunScript("goto 1 3 within 0.1\ngoto 9 1\n", 20 * 60)) << Errors();
     EXPECT_LT(glm::length(PlayerAt() - CellCentre(76, {9, 1})), 0.31f);
     h->StepFrame();
     for (const Touch& t : Input::touches()) EXPECT_EQ(t.phase, TouchPhase::Ended) << "the stick is let go at the end";
@@ -77,12 +94,12 @@ TEST_F(PilotScenario, GotoWalksRoundWhatStandsInTheWay) {
 
 TEST_F(PilotScenario, ExitGoesThroughAnOpenDoorIntoTheNextRoom) {
     Start({{3, 1}, {0, 1}});
-    ASSERT_TRUE(h->RunScript("exit up\nexpect room 64\n", 20 * 60));
+    ASSERT_TRUE(h->RunScript("exit up\nexpect room 64\n", 20 * 60)) << Errors();
     scenario::ExpectArrival(64, {3, 2}, {0, 1});
     // Clear of the doorway, inside the new room.
     Vector2 at = PlayerAt() - CellCentre(64, {0, 0});
     EXPECT_GE(std::lround(at.y), 1);
-    ASSERT_TRUE(h->RunScript("exit down\nexpect room 76\n", 20 * 60));
+    ASSERT_TRUE(h->RunScript("exit down\nexpect room 76\n", 20 * 60)) << Errors();
     EXPECT_EQ(GameData::GetCurrentRoomNumber(), 76);
 }
 
@@ -119,10 +136,42 @@ TEST_F(PilotScenario, FightWinsTheFirstRoomWithTheSword) {
     Start({{4, 0}, {1, 0}});
     ASSERT_EQ(GameData::GetCurrentRoomNumber(), 89);
     ASSERT_EQ(RoomController::FindEnemies().size(), 3u);
-    ASSERT_TRUE(h->RunScript("fight timeout 90\n", 95 * 60));
+    ASSERT_TRUE(h->RunScript("fight timeout 90\n", 95 * 60)) << Errors();
     EXPECT_TRUE(RoomController::FindEnemies().empty());
     h->StepSeconds(1);
     EXPECT_TRUE(WorldData::GetWorld().IsRoomActivated(89));
+}
+
+// 94's ball puzzle by two aimed shots: from the left the ball rolls to the block at (9, 2), from below
+// it rolls up onto the button.
+TEST_F(PilotScenario, ShootAimsAtACell) {
+    Start({{9, 0}, {1, 0}, 1, 1});
+    ASSERT_EQ(GameData::GetCurrentRoomNumber(), 94);
+    ASSERT_TRUE(h->RunScript("goto 0 2\nshoot 1 2\nwait 3 seconds\ngoto 8 1\nshoot 8 2\nwait 2 seconds\n", 30 * 60)) << Errors();
+    EXPECT_TRUE(WorldData::GetWorld().IsRoomActivated(94)) << "the ball lies on the button";
+}
+
+// 50's right wall is cracked: one bomb thrown at it opens the way to 51.
+TEST_F(PilotScenario, BombThrowsTowardsACell) {
+    Start({{1, 3}, {0, 1}, 1, 1, 10, 3});
+    ASSERT_EQ(GameData::GetCurrentRoomNumber(), 50);
+    ASSERT_TRUE(h->RunScript("goto 8 3\nbomb 11 3\nwait 3 seconds\nexit right\n", 30 * 60)) << Errors();
+    EXPECT_EQ(GameData::GetCurrentRoomNumber(), 51);
+    EXPECT_EQ(GameData::GetInventory().ItemCount(LevelObjectType::Bomb), 2);
+}
+
+// 96's two turrets shot down from a distance leave their gears where they stood; collect walks over
+// each.
+TEST_F(PilotScenario, CollectWalksOverTheDrops) {
+    Start({{11, 0}, {1, 0}, 1, 1, 11, 0, 2});  // a seed whose turrets both drop gears
+    ASSERT_EQ(GameData::GetCurrentRoomNumber(), 96);
+    const int parts = GameData::GetData(DataKey::Coins);
+    ASSERT_TRUE(h->RunScript("fight\nwait 1 seconds\n", 125 * 60)) << Errors();
+    const size_t lying = FindObjectsOfType<Drop>().size();
+    ASSERT_GT(lying, 0u) << "the turrets dropped something";
+    ASSERT_TRUE(h->RunScript("collect\n", 25 * 60)) << Errors();
+    EXPECT_TRUE(FindObjectsOfType<Drop>().empty());
+    EXPECT_GT(GameData::GetData(DataKey::Coins), parts);
 }
 
 }  // namespace
