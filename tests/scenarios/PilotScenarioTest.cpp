@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/store/SettingsStore.h"
 #include "game/combat/DamageableObject.h"
+#include "game/combat/PlayerController.h"
 #include "game/items/Drop.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/Inventory.h"
@@ -101,6 +102,23 @@ TEST_F(PilotScenario, ExitGoesThroughAnOpenDoorIntoTheNextRoom) {
     EXPECT_GE(std::lround(at.y), 1);
     ASSERT_TRUE(h->RunScript("exit down\nexpect room 76\n", 20 * 60)) << Errors();
     EXPECT_EQ(GameData::GetCurrentRoomNumber(), 76);
+}
+
+TEST_F(PilotScenario, FaceTurnsThePlayerOnItsCell) {
+    Start({{3, 1}, {0, 1}});
+    ASSERT_TRUE(h->RunScript("goto 5 1\n", 10 * 60)) << Errors();
+    const Vector2 at = PlayerAt();
+    const std::pair<const char*, Vector2> turns[] = {{"left", {-1, 0}}, {"up", {0, 1}}, {"right", {1, 0}}, {"down", {0, -1}}};
+    for (const auto& [word, facing] : turns) {
+        SCOPED_TRACE(word);
+        ASSERT_TRUE(h->RunScript(std::string("face ") + word + "\n", 60)) << Errors();
+        auto* player = FindObjectOfType<PlayerController>();
+        ASSERT_NE(player, nullptr);
+        Vector3 forward = player->Body()->forward();
+        EXPECT_NEAR(forward.x, facing.x, 0.01f);
+        EXPECT_NEAR(forward.z, facing.y, 0.01f);
+        EXPECT_LT(glm::length(PlayerAt() - at), 0.3f) << "still on its cell";
+    }
 }
 
 // What a pilot command cannot do stops the script with the line that asked for it.
