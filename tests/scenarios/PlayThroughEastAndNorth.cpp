@@ -1,7 +1,7 @@
 // The play-through's segment the east and the north: from the arrival in 81 from below (from 93) to the arrival in 11 from
 // below (from 23) with the gold key: boss 4 behind the silver door of 81, boss 6 in 17, the logic machine
-// of 32 and boss 5 in 20, boss 7 in 22 and the gold key. The teleports of 91, 29, 46 and 9 carry the
-// player between them, and the heal stations of 93, 47 and 23 heal before each boss.
+// of 32 and boss 5 in 20, boss 7 in 22 and the gold key. The teleports of 91, 29 and 9 carry the player
+// between the north and the heal station of 93 before each boss; 23's heals before the gold door.
 #include "tests/scenarios/PlayThrough.h"
 
 #include "engine/core/Scene.h"
@@ -95,9 +95,9 @@ Segment EastAndNorth() {
              EXPECT_EQ(StoredPlayer().SwordType, 3);
              seen->maxHealth = StoredPlayer().MaxHealth;
          }},
-        {"healed at 47",
+        {"healed at 93 before boss 5",
          [] {
-             ExpectArrival(47, {10, 4}, {1, 0});
+             ExpectArrival(93, {8, 0}, {1, 0});
              ExpectHealed();
          }},
         {"back in 29", [] { ExpectArrival(29, {4, 5}, {0, 0}); }},
@@ -124,9 +124,9 @@ Segment EastAndNorth() {
              EXPECT_TRUE(Solved(20)) << "boss 5 beaten";
              EXPECT_EQ(StoredPlayer().MaxHealth, seen->maxHealth + 1) << "one heart more";
          }},
-        {"healed at 47 again",
+        {"healed at 93 before boss 7",
          [] {
-             ExpectArrival(47, {10, 4}, {1, 0});
+             ExpectArrival(93, {8, 0}, {1, 0});
              ExpectHealed();
          }},
         {"back in 21", [] { ExpectArrival(21, {8, 6}, {0, -1}); }},
@@ -160,8 +160,9 @@ Segment EastAndNorth() {
     start.parts = 50;
     start.items = {{LevelObjectType::Bomb, 10}, {LevelObjectType::SilverKey, 2}};
     start.solvedRooms = {88, 89, 94, 95, 84, 78, 73, 63, 25, 55};
-    // The way here: the teleport of 91 (by 46) and the heal station of 93; 29 is seen from the halls.
-    start.visited = {{6, 0}, {7, 0}, {8, 0}, {9, 4}, {4, 5}};
+    // The map shows the storehouse row's teleport 91 (the beginning walks through it) and 29 (the garden
+    // passes it on the way home); the route needs no other teleport.
+    start.visited = {{6, 0}, {7, 0}, {8, 0}, {4, 5}};
     segment.start = start;
     return segment;
 }
