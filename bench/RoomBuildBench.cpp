@@ -1,7 +1,7 @@
 // Building rooms from the real level files through the game scene, headless: both passes of the level
 // builder (the second one a physics step after the first), the scene load and the unload of the room
-// before. Every level; the largest one cold (no asset cached), entered from another room, and rebuilt
-// (the scene reloaded into the same room).
+// before. Every level; the largest one cold (no asset cached), entered from another room, rebuilt (the
+// scene reloaded into the same room), and first entered the way a player does, from the main menu.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 #include "game/persistence/GameData.h"
 #include "game/persistence/WorldFacts.h"
 #include "game/rooms/LevelBuilderGame.h"
+#include "game/rooms/RoomPreloader.h"
 #include "game/tools/WorldValidator.h"
 #include "tests/game/rooms/RoomDataRoot.h"
 
@@ -215,5 +216,27 @@ void BM_RoomBuildLargestCold(benchmark::State& state) {
     state.counters["room"] = room.number;
 }
 BENCHMARK(BM_RoomBuildLargestCold)->Unit(benchmark::kMillisecond);
+
+// The largest level as a player first enters it: nothing cached, the main menu on screen for a second
+// (its preloader reads what the room needs), then the game scene.
+void BM_RoomBuildLargestAfterMenu(benchmark::State& state) {
+    const Room& room = Bench().Largest();
+    bool warmed = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine::Reset();
+        Assets::ClearCache();
+        SetCurrentRoom(room.place);
+        SceneManager::LoadSceneImmediate("MainMenuScene");
+        for (int frame = 0; frame < 60; ++frame) Engine::Step(1.0f / 60);
+        auto* preloader = FindObjectOfType<RoomPreloader>();
+        warmed = warmed && preloader && preloader->done();
+        state.ResumeTiming();
+        BuildScene();
+    }
+    state.counters["room"] = room.number;
+    state.counters["warmed"] = warmed;
+}
+BENCHMARK(BM_RoomBuildLargestAfterMenu)->Unit(benchmark::kMillisecond);
 
 }  // namespace

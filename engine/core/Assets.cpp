@@ -16,6 +16,8 @@ std::map<AssetTypeKey, Assets::ErasedLoader>& Assets::Loaders() {
 
 void Assets::ClearCache() { Cache().clear(); }
 
+bool Assets::IsCachedErased(AssetTypeKey type, const std::string& path) { return Cache().count(std::make_pair(type, path)) > 0; }
+
 std::shared_ptr<void> Assets::LoadErased(AssetTypeKey type, const std::string& path) {
     auto key = std::make_pair(type, path);
     auto it = Cache().find(key);

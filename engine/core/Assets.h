@@ -40,6 +40,12 @@ public:
     }
 
     static bool HasLoader(AssetTypeKey type) { return Loaders().count(type) > 0; }
+    // True when the asset is in the cache (loaded and not cleared since).
+    template <class T>
+    static bool IsCached(const std::string& path) {
+        return IsCachedErased(AssetTypeOf<T>(), path);
+    }
+    static bool IsCachedErased(AssetTypeKey type, const std::string& path);
     // Drops every cached asset (tests; a scene load keeps them).
     static void ClearCache();
     // Load by type key, for code that only has an AssetRefBase (the template loader checks references).

@@ -65,6 +65,15 @@ bool SceneData::SceneFileExists(const std::string& name) {
     return SafeSceneName(name) && std::filesystem::is_regular_file(Resources::AssetPath("scenes/" + name + ".json"), ec);
 }
 
+bool SceneData::Preload(const std::string& name) {
+    Install();
+    if (!SafeSceneName(name)) {
+        Debug::LogError("SceneData: \"" + name + "\" is not a scene name");
+        return false;
+    }
+    return Assets::Load<SceneAsset>("scenes/" + name) != nullptr;
+}
+
 bool SceneData::BuildScene(const std::string& name, Scene& scene) {
     Install();
     if (!SafeSceneName(name)) {

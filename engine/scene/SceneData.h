@@ -17,6 +17,9 @@ public:
     // Fills `scene` from assets/scenes/<name>.json; false (one error line) when it cannot be loaded.
     static bool BuildScene(const std::string& name, Scene& scene);
     static bool SceneFileExists(const std::string& name);
+    // Reads and checks assets/scenes/<name>.json now, with every template and asset it names, so that a
+    // later load of the scene only builds it. False (one error line) when it cannot be loaded.
+    static bool Preload(const std::string& name);
 
     // Lets "layer": "Enemy" name a layer (the physics module's layer names when it is in the build).
     // The resolver returns -1 for an unknown name; without one only numbers are accepted. Returns the
