@@ -5,7 +5,9 @@
 // GEARKEEP_ROOM_RENDER_SNAPSHOT=out/room88.png also writes the last frame drawn.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <random>
 
@@ -23,6 +25,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 struct StartRoom : bench::ScratchDataRoot {
     StartRoom() : ScratchDataRoot("gearkeep-room-render-") {
@@ -50,14 +58,19 @@ void BM_RenderStartRoom(benchmark::State& state) {
         state.SkipWithError("room 88 was not built");
         return;
     }
+    // The rasterizer's threads do most of the work; their CPU time is steadier than the wall time on a
+    // loaded machine, so the frame's CPU time over every thread of the process is reported as well.
+    double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         Engine::Step(1.0f / 60);
         Display::Finish();
     }
+    double cpuPerFrame = (ProcessCpuSeconds() - cpuStart) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     if (const char* path = std::getenv("GEARKEEP_ROOM_RENDER_SNAPSHOT")) Display::Screenshot(path);
     RenderSystem::FrameStats stats = RenderSystem::LastFrameStats();
     UIBatch hud;
     UISystem::Get().BuildBatch(hud);
+    state.counters["all_threads_cpu_ms"] = cpuPerFrame * 1e3;
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["instances"] = stats.instances;
