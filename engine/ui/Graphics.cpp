@@ -40,6 +40,25 @@ void UIBatch::AddFan(const UITexture* texture, const std::vector<Vector2>& pos, 
     Extend(texture, added);
 }
 
+float UIBatch::TexelsPerPixel(const Command& command, Vector2 pixelsPerPoint) const {
+    if (!command.texture) return 0;
+    const Vector2 texels{float(command.texture->width), float(command.texture->height)};
+    float most = 0;
+    for (uint32_t i = command.firstIndex, end = command.firstIndex + command.indexCount; i + 2 < end; i += 3) {
+        const UIVertex& a = vertices[indices[i]];
+        const UIVertex& b = vertices[indices[i + 1]];
+        const UIVertex& c = vertices[indices[i + 2]];
+        Vector2 e1 = Vector2(b.x - a.x, b.y - a.y) * pixelsPerPoint, e2 = Vector2(c.x - a.x, c.y - a.y) * pixelsPerPoint;
+        Vector2 f1 = Vector2(b.u - a.u, b.v - a.v) * texels, f2 = Vector2(c.u - a.u, c.v - a.v) * texels;
+        float det = e1.x * e2.y - e1.y * e2.x;
+        if (std::fabs(det) < 1e-6f) continue;  // no pixels
+        // The texel step of one pixel right and one pixel up: the triangle's texture-from-screen Jacobian.
+        Vector2 alongX = (f1 * e2.y - f2 * e1.y) / det, alongY = (f2 * e1.x - f1 * e2.x) / det;
+        most = std::max({most, glm::length(alongX), glm::length(alongY)});
+    }
+    return most;
+}
+
 // ------------------------------------------------------------------------------------------ Graphic
 
 RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }

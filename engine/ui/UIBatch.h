@@ -45,6 +45,10 @@ public:
     void AddFan(const UITexture* texture, const std::vector<Vector2>& pos, const std::vector<Vector2>& uv, const Color& color);
 
     static uint32_t Pack(const Color& c);
+    // How many texels one pixel steps over, at most, across the command's triangles when a screen point
+    // is `pixelsPerPoint` pixels (the larger of the two directions, as GL picks a mipmap level by).
+    // 0 for plain colour and for commands that cover no pixels.
+    float TexelsPerPixel(const Command& command, Vector2 pixelsPerPoint) const;
 
     std::vector<UIVertex> vertices;
     std::vector<uint32_t> indices;

@@ -40,6 +40,7 @@ struct Renderer {
     uint32_t displayGeneration = 0;  // the display's count of contexts (a new context may reuse the address)
     uint64_t generation = 0;         // ours: bumped for every new context, textures compare with it
     GLuint program = 0, vao = 0, vbo = 0, ibo = 0, white = 0;
+    GLuint fullSize = 0;  // sampler: bilinear from the full-size image, no mipmaps
     GLint uToClip = -1, uTex = -1;
     bool failed = false;
 };
@@ -97,6 +98,12 @@ bool Setup(Renderer& r) {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, rgba)));
     glBindVertexArray(0);
 
+    glGenSamplers(1, &r.fullSize);
+    glSamplerParameteri(r.fullSize, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(r.fullSize, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(r.fullSize, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(r.fullSize, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &r.white);
     glBindTexture(GL_TEXTURE_2D, r.white);
@@ -133,18 +140,34 @@ void ReleaseUITexture(const UITexture& t) {
     t.glId = 0;
 }
 
+namespace {
+bool Draw(const UIBatch& batch, const Matrix4x4& toClip, bool depthTest, Vector2 pixelsPerPoint);
+}
+
 bool DrawUIBatch(const UIBatch& batch, Vector2 screen) {
     if (screen.x <= 0 || screen.y <= 0) return false;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
     // Screen points (origin bottom-left) → clip space.
     Matrix4x4 toClip(1.0f);
     toClip[0][0] = 2.0f / screen.x;
     toClip[1][1] = 2.0f / screen.y;
     toClip[3][0] = -1.0f;
     toClip[3][1] = -1.0f;
-    return DrawUIBatch(batch, toClip, false);
+    return Draw(batch, toClip, false, Vector2(float(viewport[2]) / screen.x, float(viewport[3]) / screen.y));
 }
 
-bool DrawUIBatch(const UIBatch& batch, const Matrix4x4& toClip, bool depthTest) {
+// A world canvas is seen in perspective: its scale on screen varies across it, so it keeps the mipmaps.
+bool DrawUIBatch(const UIBatch& batch, const Matrix4x4& toClip, bool depthTest) { return Draw(batch, toClip, depthTest, {0, 0}); }
+
+namespace {
+// Sprites and panels are mostly drawn at about the size they were made (the HUD's buttons at 0.7 to 2
+// pixels per texel). Up to this step they are sampled from the full-size image only: trilinear filtering
+// would change them by a shade at most, and on the CPU rasterizer it costs a third of the HUD's time.
+// Text, drawn much smaller than its atlas, keeps the mipmaps that stop it shimmering.
+constexpr float kFullSizeUpTo = 1.5f;
+
+bool Draw(const UIBatch& batch, const Matrix4x4& toClip, bool depthTest, Vector2 pixelsPerPoint) {
     void* context = SDL_GL_GetCurrentContext();
     if (!context) return false;
     Renderer& r = R();
@@ -164,12 +187,13 @@ bool DrawUIBatch(const UIBatch& batch, const Matrix4x4& toClip, bool depthTest) 
     GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     GLboolean depthMask = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-    GLint program = 0, vao = 0, texture = 0, activeTexture = 0;
+    GLint program = 0, vao = 0, texture = 0, activeTexture = 0, sampler = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
     glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
 
     if (depthTest) {
         glEnable(GL_DEPTH_TEST);
@@ -193,13 +217,21 @@ bool DrawUIBatch(const UIBatch& batch, const Matrix4x4& toClip, bool depthTest) 
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batch.indices.size() * sizeof(uint32_t)), batch.indices.data(), GL_STREAM_DRAW);
 
     for (const UIBatch::Command& cmd : batch.commands) {
-        glBindTexture(GL_TEXTURE_2D, cmd.texture ? Upload(*cmd.texture, r) : r.white);
+        GLuint id = r.white;
+        bool fullSize = true;
+        if (cmd.texture) {
+            id = Upload(*cmd.texture, r);
+            fullSize = pixelsPerPoint.x > 0 && batch.TexelsPerPixel(cmd, pixelsPerPoint) <= kFullSizeUpTo;
+        }
+        glBindTexture(GL_TEXTURE_2D, id);
+        glBindSampler(0, fullSize ? r.fullSize : 0);
         glDrawElements(GL_TRIANGLES, GLsizei(cmd.indexCount), GL_UNSIGNED_INT, reinterpret_cast<void*>(uintptr_t(cmd.firstIndex) * sizeof(uint32_t)));
     }
 
     glBindVertexArray(GLuint(vao));
     glUseProgram(GLuint(program));
     glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+    glBindSampler(0, GLuint(sampler));
     glActiveTexture(GLenum(activeTexture));
     glDepthMask(depthMask);
     if (depth) glEnable(GL_DEPTH_TEST);
@@ -209,3 +241,4 @@ bool DrawUIBatch(const UIBatch& batch, const Matrix4x4& toClip, bool depthTest) 
     if (scissor) glEnable(GL_SCISSOR_TEST);
     return true;
 }
+}  // namespace

@@ -282,3 +282,44 @@ TEST_F(UITest, AnimatorsReachGraphicColoursAndRects) {
     // An object without a graphic has nothing to fade.
     EXPECT_FALSE(AnimationProperties::Bind("alpha", *canvas));
 }
+
+// The renderer samples a sprite without mipmaps only where a pixel steps over few texels, so the step it
+// measures must follow both directions of every triangle and the view's pixels per point.
+TEST_F(UITest, TexelsPerPixelTakesTheLargerStepOfTheCommand) {
+    UITexture texture;
+    texture.width = texture.height = 128;
+    const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    auto quad = [&](UIBatch& batch, Vector2 size, Vector2 at = {0, 0}) {
+        const Vector2 pos[4] = {at, at + Vector2(size.x, 0), at + size, at + Vector2(0, size.y)};
+        batch.AddQuad(&texture, pos, uv, Color::White());
+    };
+    struct Case {
+        Vector2 size;
+        Vector2 pixelsPerPoint;
+        float texels;
+    } cases[] = {
+        {{128, 128}, {1, 1}, 1},       // drawn at its own size
+        {{64, 64}, {1, 1}, 2},         // half size
+        {{64, 64}, {2, 2}, 1},         // half size on a view twice as dense
+        {{256, 256}, {1, 1}, 0.5f},    // magnified
+        {{512, 64}, {1, 1}, 2},        // stretched one way, shrunk the other: the shrunk way counts
+        {{128, 128}, {1, 0.25f}, 4},   // the view squeezes it vertically
+    };
+    for (const Case& c : cases) {
+        UIBatch batch;
+        quad(batch, c.size);
+        ASSERT_EQ(batch.commands.size(), 1u);
+        EXPECT_NEAR(batch.TexelsPerPixel(batch.commands[0], c.pixelsPerPoint), c.texels, 1e-4f)
+            << c.size.x << "x" << c.size.y << " at " << c.pixelsPerPoint.x << "x" << c.pixelsPerPoint.y;
+    }
+
+    // One command of a large and a small quad: the small one decides. Plain colour samples nothing.
+    UIBatch batch;
+    quad(batch, {256, 256});
+    quad(batch, {32, 32}, {300, 0});
+    const Vector2 pos[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    batch.AddQuad(nullptr, pos, uv, Color::White());
+    ASSERT_EQ(batch.commands.size(), 2u);
+    EXPECT_NEAR(batch.TexelsPerPixel(batch.commands[0], {1, 1}), 4, 1e-4f);
+    EXPECT_EQ(batch.TexelsPerPixel(batch.commands[1], {1, 1}), 0);
+}
