@@ -184,6 +184,16 @@ bool RoomMap::ClearLine(Vector2 a, Vector2 b, float radius) const {
     return true;
 }
 
+bool RoomMap::OpenLine(Vector2 a, Vector2 b) const {
+    constexpr float kEnds = 0.55f;
+    float length = glm::length(b - a);
+    if (length <= 2 * kEnds) return true;
+    Vector2 along = (b - a) / length;
+    for (float t = kEnds; t <= length - kEnds; t += 0.1f)
+        if (At(CellOf(a + along * t)) == Cell::Blocked) return false;
+    return true;
+}
+
 // [what the player sees] ------------------------------------------------------------------------------
 
 namespace {
@@ -436,8 +446,10 @@ private:
 };
 
 // The fight: a steady player rounds the nearest enemy at about four units, turning back now and then,
-// stops every half second to fire the pistol at it, and backs off when it comes close; with the enemy
-// in the sword's reach, or with no pistol at all, it faces the enemy and swings, then steps back.
+// keeps away from the others that come near, stops every half second to fire the pistol at the
+// nearest enemy in its line, and backs off when one comes close; with no enemy in the line for a
+// second it walks round what stands between. With the enemy in the sword's reach, or with no pistol at
+// all, it faces the enemy and swings, then steps back.
 class FightAction : public PilotAction {
 public:
     explicit FightAction(double timeout) : PilotAction(timeout) {}
@@ -466,6 +478,17 @@ public:
         Vector2 toTarget = Direction2(Flat(target->transform()->position()) - position + Vector2{1e-4f, 0});
         // In a flight (or high on anything) an enemy is out of the pistol's line: keep rounding it.
         bool shootable = target->transform()->position().y < kShootableHeight;
+        // The pistol is fired at the nearest enemy it can hit: low enough, and nothing standing between.
+        GameObject* shotTarget = nullptr;
+        float shotDistance = 1e9f;
+        for (GameObject* enemy : enemies) {
+            Vector2 at = Flat(enemy->transform()->position());
+            float d = glm::length(at - position);
+            if (d < shotDistance && enemy->transform()->position().y < kShootableHeight && map->OpenLine(position, at)) {
+                shotDistance = d;
+                shotTarget = enemy;
+            }
+        }
 
         auto* controller = player->GetComponent<PlayerController>();
         AttackAbility* pistol = controller ? controller->CurrentPistolWeapon() : nullptr;
@@ -476,7 +499,9 @@ public:
 
         // A shot under way: down on the stick, out towards the enemy, up (the shot leaves on release).
         if (_shotFrame > 0) {
-            if (_shotFrame == 1) controls.HoldJoystick(kShootStick, toTarget * kFullStick);
+            if (GameObject* aimed = _shotTarget.get())
+                _shotAim = Direction2(Flat(aimed->transform()->position()) - position + Vector2{1e-4f, 0});
+            if (_shotFrame == 1) controls.HoldJoystick(kShootStick, _shotAim * kFullStick);
             if (_shotFrame == 2) {
                 controls.ReleaseJoystick(kShootStick);
                 _shotFrame = 0;
@@ -504,15 +529,25 @@ public:
             }
             return ScriptStep::Running();
         }
-        if (hasPistol && shootable && !melee && _frame - _lastShot >= kShotPeriodFrames && pistol->IsReady()) {
+        if (hasPistol && shotTarget && !melee && _frame - _lastShot >= kShotPeriodFrames && pistol->IsReady()) {
+            _shotTarget = shotTarget;
+            _shotAim = Direction2(Flat(shotTarget->transform()->position()) - position + Vector2{1e-4f, 0});
             controls.ReleaseJoystick(kMoveStick);
-            controls.HoldJoystick(kShootStick, toTarget * kFullStick);
+            controls.HoldJoystick(kShootStick, _shotAim * kFullStick);
             _shotFrame = 1;
             _lastShot = _frame;
             return ScriptStep::Running();
         }
 
+        if (shotTarget || !hasPistol) _lastOpenLine = _elapsed;
         Vector2 move;
+        if (hasPistol && _elapsed - _lastOpenLine > kHuntAfterSeconds) {
+            // No enemy in the pistol's line for a while (something stands between): round the obstacle
+            // towards the nearest one until a line opens.
+            Vector2 at = Flat(target->transform()->position());
+            if (_hunter.Step(controls, *map, position, at, map->CellOf(at), kHuntDistance) == Walker::Result::Moving)
+                return ScriptStep::Running();
+        }
         if (!hasPistol && hasSword && _elapsed >= _retreatUntil) {
             // Only the sword: in to reach.
             if (_walker.Step(controls, *map, position, Flat(target->transform()->position()), map->CellOf(Flat(target->transform()->position())),
@@ -531,6 +566,13 @@ public:
                 move = -around;
             }
         }
+        // Away from every other enemy that comes near, so a crowd does not close round the player.
+        for (GameObject* enemy : enemies) {
+            if (enemy == target) continue;
+            Vector2 away = position - Flat(enemy->transform()->position());
+            float d = glm::length(away);
+            if (d < kCrowdDistance && d > 1e-3f) move += away / d * (kCrowdDistance - d) / kCrowdDistance * kCrowdPush;
+        }
         controls.HoldJoystick(kMoveStick, SafeDirection(*map, position, move) * kFullStick);
         return ScriptStep::Running();
     }
@@ -542,6 +584,9 @@ private:
     static constexpr float kShootableHeight = 0.7f;
     static constexpr double kRetreatSeconds = 0.4;
     static constexpr float kWallMargin = 1.4f;  // from the outer cells' centres: clear of walls and doorways
+    static constexpr float kCrowdDistance = 3.0f, kCrowdPush = 1.5f;
+    static constexpr double kHuntAfterSeconds = 1.0;
+    static constexpr float kHuntDistance = 2.0f;
 
     // The wanted direction, or the nearest turn of it that keeps the player off walls, doorways, holes and
     // obstacles a short step ahead.
@@ -569,10 +614,14 @@ private:
     int _frame = -1;
     int _lastShot = -1000;
     int _shotFrame = 0;
+    Ref<GameObject> _shotTarget;
+    Vector2 _shotAim{0, 1};
     int _swingFrame = 0;
     double _retreatUntil = 0;
+    double _lastOpenLine = 0;
     float _side = 1;
     Walker _walker;
+    Walker _hunter;
 };
 
 // Stands still and fires the pistol at a cell, shot after shot.

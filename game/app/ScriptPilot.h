@@ -51,6 +51,9 @@ public:
     std::vector<Vector2Int> Path(Vector2Int from, Vector2Int to) const;
     // Whether a body of `radius` can slide in a straight line from a to b (world X, Z) over free cells.
     bool ClearLine(Vector2 a, Vector2 b, float radius) const;
+    // Whether a shot from a to b flies over nothing that stands higher than a step (holes do not stop
+    // it); the cells right at both ends are not looked at, as the shooter and the target stand there.
+    bool OpenLine(Vector2 a, Vector2 b) const;
 
 private:
     enum class Cell : uint8_t { Free, Blocked, Hole };

@@ -160,6 +160,21 @@ TEST_F(PilotScenario, FightWinsTheFirstRoomWithTheSword) {
     EXPECT_TRUE(WorldData::GetWorld().IsRoomActivated(89));
 }
 
+// Fights with the pistol where rounding the nearest enemy is not enough: 84's two saws and two robots
+// close in together; in 90 the robot stands behind the chest at (2, 1), out of the pistol's line.
+TEST_F(PilotScenario, FightKeepsClearOfACrowdAndShootsOnlyWhereALineIsOpen) {
+    const std::pair<int, Arrival> rooms[] = {{84, {{11, 1}, {0, 1}, 1, 1, 11}}, {90, {{5, 0}, {1, 0}, 1, 2, 11, 0, 2}}};
+    for (const auto& [room, arrival] : rooms) {
+        SCOPED_TRACE(room);
+        Start(arrival);
+        ASSERT_EQ(GameData::GetCurrentRoomNumber(), room);
+        EXPECT_TRUE(h->RunScript("fight\n", 125 * 60)) << Errors();
+        EXPECT_TRUE(RoomController::FindEnemies().empty());
+        h.reset();
+        GameData::ClearStaticState();
+    }
+}
+
 // 94's ball puzzle by two aimed shots: from the left the ball rolls to the block at (9, 2), from below
 // it rolls up onto the button.
 TEST_F(PilotScenario, ShootAimsAtACell) {
