@@ -60,12 +60,13 @@ Segment TheEnd() {
     Start start;
     start.place = k11;
     start.transition = {0, 1};
-    start.player.Health = start.player.MaxHealth = 16;
+    // What the east and the north leave: 15 hearts (14 and boss 5's), healed at 23.
+    start.player.Health = start.player.MaxHealth = 15;
     start.player.SwordType = start.player.PistolType = 3;
     start.player.BombsType = 1;
     start.parts = 50;
     start.items = {{LevelObjectType::Bomb, 10}, {LevelObjectType::GoldKey, 1}};
-    start.solvedRooms = {88, 89, 94, 95, 84, 78, 73, 63, 25, 55, 69, 17, 20, 22};
+    start.solvedRooms = {88, 89, 94, 95, 84, 78, 73, 63, 25, 55, 69, 17, 32, 20, 22};
     segment.start = start;
     segment.scripts = {"PlayThroughEnd1.script", "PlayThroughEnd2.script", "PlayThroughEnd3.script"};
     // The hearts the player has on coming into 102 (the route may bring more than the seeded start).
