@@ -151,18 +151,30 @@ Segment EastAndNorth() {
              EXPECT_EQ(StoredPlayer().PistolType, 3);
          }},
     };
+    // What the garden and the halls leave: healed at 93, boss 3's heart, three silver keys (73, 63, 25), one
+    // bomb spent on the wall of 44, the map held, and the rooms and chests of the way here.
     Start start;
     start.place = {8, 1};
     start.transition = {0, 1};
-    start.player.Health = start.player.MaxHealth = 14;
+    start.player.Health = start.player.MaxHealth = 13;
     start.player.SwordType = start.player.BombsType = 1;
     start.player.PistolType = 2;
-    start.parts = 50;
-    start.items = {{LevelObjectType::Bomb, 10}, {LevelObjectType::SilverKey, 2}};
-    start.solvedRooms = {88, 89, 94, 95, 84, 78, 73, 63, 25, 55};
-    // The map shows the storehouse row's teleport 91 (the beginning walks through it) and 29 (the garden
-    // passes it on the way home); the route needs no other teleport.
-    start.visited = {{6, 0}, {7, 0}, {8, 0}, {4, 5}};
+    start.parts = 275;
+    start.items = {{LevelObjectType::Bomb, 9}, {LevelObjectType::SilverKey, 3}, {LevelObjectType::ChestPersonalMap, 1}};
+    start.solvedRooms = {88, 89, 94, 95, 84, 78, 73, 63, 61, 25, 26, 42, 41, 55};
+    start.openDoors = {{{7, 4}, {7, 3}}};
+    // The map: the storehouse row and its rooms above, and the garden's and the halls' way here; of the
+    // teleports the route needs 91 (the beginning walks through it) and 29 (the garden passes it).
+    for (int x = 0; x < 12; ++x) start.visited.push_back({x, 0});
+    for (Vector2Int place : {Vector2Int{0, 1}, {1, 1}, {2, 1}, {3, 1}, {5, 1}, {6, 1}, {11, 1}, {11, 2}, {3, 2}, {2, 2},
+                             {1, 2}, {0, 2}, {0, 3}, {1, 3}, {0, 4}, {0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {4, 4},
+                             {5, 4}, {6, 4}, {7, 4}, {10, 4}, {7, 3}, {6, 3}, {9, 4}})
+        start.visited.push_back(place);
+    start.more = [] {
+        WorldData world = GameData::LoadOrCreateWorld();
+        for (int room : {88, 89, 85, 95, 84, 92, 90, 78, 87, 73, 75, 63, 61, 25, 42, 55}) world.ActivateCollectable(room);
+        GameData::SaveWorld(world);
+    };
     segment.start = start;
     return segment;
 }
