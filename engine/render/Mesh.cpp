@@ -1,8 +1,10 @@
 #include "engine/render/Mesh.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <map>
+#include <string_view>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/AssetPaths.h"
@@ -258,7 +260,194 @@ std::shared_ptr<Mesh> Mesh::BuiltIn(const std::string& name) {
     return mesh;
 }
 
+namespace {
+// Given normals are made unit length; without them every triangle gets its own three vertices with the
+// face normal (flat shading).
+std::shared_ptr<Mesh> Finish(const std::string& name, std::vector<MeshVertex> vertices, std::vector<std::vector<uint32_t>> submeshes,
+                             bool haveNormals) {
+    if (haveNormals) {
+        for (MeshVertex& v : vertices) v.normal = VectorMath::Normalized(v.normal);
+        return std::make_shared<Mesh>(name, std::move(vertices), std::move(submeshes));
+    }
+    std::vector<MeshVertex> flat;
+    for (auto& sub : submeshes) {
+        std::vector<uint32_t> remapped;
+        for (size_t i = 0; i + 2 < sub.size(); i += 3) {
+            MeshVertex a = vertices[sub[i]], b = vertices[sub[i + 1]], c = vertices[sub[i + 2]];
+            Vector3 n = VectorMath::Normalized(glm::cross(b.position - a.position, c.position - a.position));
+            for (MeshVertex* v : {&a, &b, &c}) {
+                v->normal = n;
+                remapped.push_back(uint32_t(flat.size()));
+                flat.push_back(*v);
+            }
+        }
+        sub = std::move(remapped);
+    }
+    return std::make_shared<Mesh>(name, std::move(flat), std::move(submeshes));
+}
+
+// Mesh files as they are written (an object of "vertices", "normals", "uv" and "indices" or
+// "submeshes", each a list of numbers or of lists of numbers) read straight from the text, without a
+// JSON document: parsing one cost ten times more than the rest of a room's meshes. Anything else (another
+// key, a key twice, a value out of place, text that is not JSON, a mesh the checks below refuse) gives
+// up, and the general reader takes the file and names the problem, so both accept the same files.
+class MeshTextReader {
+public:
+    explicit MeshTextReader(std::string_view text) : _p(text.data()), _end(text.data() + text.size()) {}
+
+    bool Read(std::vector<MeshVertex>& vertices, std::vector<std::vector<uint32_t>>& submeshes, bool& haveNormals) {
+        std::vector<double> positions, normals, uv, indices;
+        std::vector<std::vector<double>> subs;
+        bool seen[5] = {};
+        if (!Eat('{')) return false;
+        if (!Eat('}')) {
+            do {
+                std::string_view key;
+                if (!Key(key)) return false;
+                const char* names[5] = {"vertices", "normals", "uv", "indices", "submeshes"};
+                int k = 0;
+                while (k < 5 && key != names[k]) ++k;
+                if (k == 5 || seen[k]) return false;
+                seen[k] = true;
+                bool ok = k == 0   ? Tuples(positions, 3)
+                          : k == 1 ? Tuples(normals, 3)
+                          : k == 2 ? Tuples(uv, 2)
+                          : k == 3 ? Numbers(indices, 0, true)
+                                   : Lists(subs);
+                if (!ok) return false;
+            } while (Eat(','));
+            if (!Eat('}')) return false;
+        }
+        Space();
+        if (_p != _end) return false;
+
+        const size_t count = positions.size() / 3;
+        if (count == 0 || seen[3] == seen[4]) return false;
+        if (seen[3]) subs.push_back(std::move(indices));
+        for (const auto& sub : subs) {
+            if (sub.empty() || sub.size() % 3 != 0) return false;
+            std::vector<uint32_t> out;
+            out.reserve(sub.size());
+            for (double i : sub) {
+                if (i < 0 || i >= double(count)) return false;
+                out.push_back(uint32_t(i));
+            }
+            submeshes.push_back(std::move(out));
+        }
+        if ((seen[1] && normals.size() != positions.size()) || (seen[2] && uv.size() != count * 2)) return false;
+        vertices.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            MeshVertex& v = vertices[i];
+            v.position = {float(positions[i * 3]), float(positions[i * 3 + 1]), float(positions[i * 3 + 2])};
+            if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y) || !std::isfinite(v.position.z)) return false;
+            if (seen[2]) v.uv = {float(uv[i * 2]), float(uv[i * 2 + 1])};
+            if (seen[1]) {
+                v.normal = {float(normals[i * 3]), float(normals[i * 3 + 1]), float(normals[i * 3 + 2])};
+                if (!std::isfinite(v.normal.x) || !std::isfinite(v.normal.y) || !std::isfinite(v.normal.z)) return false;
+            }
+        }
+        haveNormals = seen[1];
+        return true;
+    }
+
+private:
+    void Space() {
+        while (_p < _end && (*_p == ' ' || *_p == '\n' || *_p == '\r' || *_p == '\t')) ++_p;
+    }
+    bool Eat(char c) {
+        Space();
+        if (_p == _end || *_p != c) return false;
+        ++_p;
+        return true;
+    }
+    bool Digits() {
+        if (_p == _end || *_p < '0' || *_p > '9') return false;
+        while (_p < _end && *_p >= '0' && *_p <= '9') ++_p;
+        return true;
+    }
+    // A key without escapes, and its colon.
+    bool Key(std::string_view& key) {
+        if (!Eat('"')) return false;
+        const char* start = _p;
+        while (_p < _end && *_p != '"' && *_p != '\\' && static_cast<unsigned char>(*_p) >= 0x20) ++_p;
+        if (_p == _end || *_p != '"') return false;
+        key = std::string_view(start, size_t(_p - start));
+        ++_p;
+        return Eat(':');
+    }
+    // A number as JSON writes it; an integer has no fraction and no exponent and stays exact in a double.
+    bool Number(double& out, bool integerOnly) {
+        Space();
+        const char* start = _p;
+        if (_p < _end && *_p == '-') ++_p;
+        if (_p < _end && *_p == '0')
+            ++_p;
+        else if (!Digits())
+            return false;
+        bool integer = true;
+        if (_p < _end && *_p == '.') {
+            ++_p;
+            if (!Digits()) return false;
+            integer = false;
+        }
+        if (_p < _end && (*_p == 'e' || *_p == 'E')) {
+            ++_p;
+            if (_p < _end && (*_p == '+' || *_p == '-')) ++_p;
+            if (!Digits()) return false;
+            integer = false;
+        }
+        if (integerOnly && !integer) return false;
+        auto [end, ec] = std::from_chars(start, _p, out);
+        return ec == std::errc() && end == _p && (!integer || std::fabs(out) < 9007199254740992.0);
+    }
+    // [n, ...] of `size` numbers (any number of them for 0), appended to `out`.
+    bool Numbers(std::vector<double>& out, size_t size, bool integers) {
+        if (!Eat('[')) return false;
+        size_t count = 0;
+        if (!Eat(']')) {
+            do {
+                double v = 0;
+                if (!Number(v, integers)) return false;
+                out.push_back(v);
+                ++count;
+            } while (Eat(','));
+            if (!Eat(']')) return false;
+        }
+        return size == 0 || count == size;
+    }
+    // [[n, ...], ...] with `size` numbers in each.
+    bool Tuples(std::vector<double>& out, size_t size) {
+        if (!Eat('[')) return false;
+        if (Eat(']')) return true;
+        do
+            if (!Numbers(out, size, false)) return false;
+        while (Eat(','));
+        return Eat(']');
+    }
+    // [[i, ...], ...]: index lists.
+    bool Lists(std::vector<std::vector<double>>& out) {
+        if (!Eat('[')) return false;
+        if (Eat(']')) return true;
+        do {
+            out.emplace_back();
+            if (!Numbers(out.back(), 0, true)) return false;
+        } while (Eat(','));
+        return Eat(']');
+    }
+
+    const char* _p;
+    const char* _end;
+};
+}  // namespace
+
 std::shared_ptr<Mesh> Mesh::Parse(const std::string& text, const std::string& name, std::string* error) {
+    {
+        std::vector<MeshVertex> vertices;
+        std::vector<std::vector<uint32_t>> submeshes;
+        bool haveNormals = false;
+        if (MeshTextReader(text).Read(vertices, submeshes, haveNormals))
+            return Finish(name, std::move(vertices), std::move(submeshes), haveNormals);
+    }
     auto fail = [&](const std::string& why) -> std::shared_ptr<Mesh> {
         if (error) *error = why;
         return nullptr;
@@ -299,31 +488,14 @@ std::shared_ptr<Mesh> Mesh::Parse(const std::string& text, const std::string& na
         for (size_t i = 0; i < vertices.size(); ++i)
             if (!ReadVec2((*uv)[i], vertices[i].uv)) return fail("uv " + std::to_string(i) + " is not [u, v]");
     }
+    bool haveNormals = false;
     if (auto normals = doc.find("normals"); normals != doc.end()) {
         if (!normals->is_array() || normals->size() != vertices.size()) return fail("\"normals\" must have one per vertex");
-        for (size_t i = 0; i < vertices.size(); ++i) {
+        for (size_t i = 0; i < vertices.size(); ++i)
             if (!ReadVec3((*normals)[i], vertices[i].normal)) return fail("normal " + std::to_string(i) + " is not [x, y, z]");
-            vertices[i].normal = VectorMath::Normalized(vertices[i].normal);
-        }
-    } else {
-        // Flat shading: every triangle gets its own three vertices with the face normal.
-        std::vector<MeshVertex> flat;
-        for (auto& sub : submeshes) {
-            std::vector<uint32_t> remapped;
-            for (size_t i = 0; i + 2 < sub.size(); i += 3) {
-                MeshVertex a = vertices[sub[i]], b = vertices[sub[i + 1]], c = vertices[sub[i + 2]];
-                Vector3 n = VectorMath::Normalized(glm::cross(b.position - a.position, c.position - a.position));
-                for (MeshVertex* v : {&a, &b, &c}) {
-                    v->normal = n;
-                    remapped.push_back(uint32_t(flat.size()));
-                    flat.push_back(*v);
-                }
-            }
-            sub = std::move(remapped);
-        }
-        vertices = std::move(flat);
+        haveNormals = true;
     }
-    return std::make_shared<Mesh>(name, std::move(vertices), std::move(submeshes));
+    return Finish(name, std::move(vertices), std::move(submeshes), haveNormals);
 }
 
 void Mesh::RegisterLoader() {
