@@ -19,6 +19,7 @@ using json = nlohmann::json;
 Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::vector<uint32_t>> submeshes)
     : _name(std::move(name)), _vertices(std::move(vertices)), _submeshes(std::move(submeshes)) {
     ComputeBounds();
+    ComputeUvKinds();
 }
 
 Mesh::~Mesh() {
@@ -40,6 +41,23 @@ void Mesh::ComputeBounds() {
     }
     _bounds.center = (lo + hi) * 0.5f;
     _bounds.extents = (hi - lo) * 0.5f;
+}
+
+void Mesh::ComputeUvKinds() {
+    _oneUvPerTriangle.clear();
+    for (const auto& sub : _submeshes) {
+        bool one = !sub.empty() && sub.size() % 3 == 0;
+        for (size_t i = 0; one && i < sub.size(); i += 3) {
+            // An index past the vertices is the caller's mistake; such a submesh is simply sampled per pixel.
+            if (sub[i] >= _vertices.size() || sub[i + 1] >= _vertices.size() || sub[i + 2] >= _vertices.size()) {
+                one = false;
+                break;
+            }
+            const Vector2& uv = _vertices[sub[i]].uv;
+            one = _vertices[sub[i + 1]].uv == uv && _vertices[sub[i + 2]].uv == uv;
+        }
+        _oneUvPerTriangle.push_back(one);
+    }
 }
 
 const Mesh::GpuBuffers& Mesh::Upload() {

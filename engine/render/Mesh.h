@@ -38,6 +38,11 @@ public:
     const std::vector<std::vector<uint32_t>>& submeshes() const { return _submeshes; }
     int subMeshCount() const { return static_cast<int>(_submeshes.size()); }
     const Bounds& bounds() const { return _bounds; }
+    // Whether the three corners of every triangle of the submesh share one uv, so each triangle shows a
+    // single texel (the rooms' palette meshes). False for a submesh that does not exist.
+    bool OneUvPerTriangle(int submesh) const {
+        return submesh >= 0 && submesh < int(_oneUvPerTriangle.size()) && _oneUvPerTriangle[size_t(submesh)];
+    }
 
     // The built-in mesh of that name, or nullptr.
     static std::shared_ptr<Mesh> BuiltIn(const std::string& name);
@@ -57,9 +62,11 @@ public:
 
 private:
     void ComputeBounds();
+    void ComputeUvKinds();
     std::string _name;
     std::vector<MeshVertex> _vertices;
     std::vector<std::vector<uint32_t>> _submeshes;
     Bounds _bounds;
+    std::vector<bool> _oneUvPerTriangle;  // per submesh
     GpuBuffers _gpu;
 };

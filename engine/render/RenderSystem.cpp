@@ -247,6 +247,11 @@ constexpr int kMaxPoint = 8;
 // are evaluated per pixel. On llvmpipe this halves the fragment cost of a room. Variants are compiled
 // per light count and surface kind; each light is written out with constant indices, because llvmpipe
 // turns loops over uniform arrays into slow gathers.
+//
+// The rooms' walls, floors and doors are palette meshes: every triangle samples one texel. Their texel is
+// read once per vertex and handed on flat (TEXTURED 2), the same colour a per-pixel lookup gives, without
+// a filtered texture lookup for each of the many pixels they cover; other textured surfaces sample per
+// pixel (TEXTURED 1).
 const char* kLightingCommon = R"(
 uniform vec3 uAmbient;
 uniform vec3 uDirectionalToLight[2];
@@ -282,8 +287,11 @@ out vec3 vLight;
 out vec3 vWorld;
 out vec3 vNormal;
 #endif
-#if TEXTURED
+#if TEXTURED == 1
 out vec2 vUv;
+#elif TEXTURED == 2
+uniform sampler2D uTexture;
+flat out vec4 vTexel;
 #endif
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
@@ -302,8 +310,10 @@ void main() {
     vWorld = world.xyz;
     vNormal = n;
 #endif
-#if TEXTURED
+#if TEXTURED == 1
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#elif TEXTURED == 2
+    vTexel = textureLod(uTexture, aUv * uUvTransform.xy + uUvTransform.zw, 0.0);
 #endif
     gl_Position = uViewProjection * world;
 }
@@ -320,14 +330,18 @@ in vec3 vLight;
 in vec3 vWorld;
 in vec3 vNormal;
 #endif
-#if TEXTURED
+#if TEXTURED == 1
 in vec2 vUv;
+#elif TEXTURED == 2
+flat in vec4 vTexel;
 #endif
 out vec4 fragColor;
 void main() {
     vec4 base = uColor;
-#if TEXTURED
+#if TEXTURED == 1
     base *= texture(uTexture, vUv);
+#elif TEXTURED == 2
+    base *= vTexel;
 #endif
     vec3 rgb = base.rgb;
 #if !UNLIT
@@ -408,17 +422,19 @@ bool EnsureGpu() {
 
 // The program for this frame's light counts and the surface kind, uploading the frame's camera and
 // lights the first time it is used in a frame. Nullptr when it does not compile (logged once).
-const Shader* UseProgram(bool textured, bool unlit) {
+enum class Texturing { None = 0, PerPixel = 1, PerTriangle = 2 };
+
+const Shader* UseProgram(Texturing texturing, bool unlit) {
     auto& g = Gpu();
     const FrameLights& l = g.lights;
     // Point-light counts share variants (0, 1, 2, 4, 8; the unused slots have no colour): every new
     // variant costs a compile of about 0.1 s on llvmpipe, a visible hitch when a lamp switches on.
     int points = l.pointCount <= 2 ? l.pointCount : (l.pointCount <= 4 ? 4 : kMaxPoint);
-    int key = (textured ? 1 : 0) | (unlit ? 2 : 0) | (l.directionalCount << 2) | (points << 4);
-    if (unlit) key &= 3;  // unlit surfaces ignore the lights
+    int key = int(texturing) | (unlit ? 4 : 0) | (l.directionalCount << 3) | (points << 5);
+    if (unlit) key &= 7;  // unlit surfaces ignore the lights
     auto it = g.programs.find(key);
     if (it == g.programs.end()) {
-        std::string defines = "#version 300 es\n#define TEXTURED " + std::to_string(textured ? 1 : 0) + "\n#define UNLIT " +
+        std::string defines = "#version 300 es\n#define TEXTURED " + std::to_string(int(texturing)) + "\n#define UNLIT " +
                               std::to_string(unlit ? 1 : 0) + "\n#define DIRECTIONAL_COUNT " +
                               std::to_string(unlit ? 0 : l.directionalCount) + "\n#define POINT_COUNT " +
                               std::to_string(unlit ? 0 : points) + "\n";
@@ -505,11 +521,15 @@ void BindGeometry(GLuint vertexBuffer, GLuint indexBuffer, GLintptr instanceOffs
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
 }
 
-// Picks the program and sets the material's values; false when no program is available.
-bool ApplyMaterial(const Material& m, bool forceUnlit) {
+// Picks the program and sets the material's values for drawing `mesh` (nullptr: geometry made per frame);
+// false when no program is available.
+bool ApplyMaterial(const Material& m, const Mesh* mesh, int submesh, bool forceUnlit) {
     Texture* tex = m.mainTexture.get();
     unsigned handle = tex ? tex->GlHandle() : 0;
-    const Shader* s = UseProgram(handle != 0, m.unlit || forceUnlit);
+    Texturing texturing = !handle ? Texturing::None
+                          : mesh && mesh->OneUvPerTriangle(submesh) ? Texturing::PerTriangle
+                                                                    : Texturing::PerPixel;
+    const Shader* s = UseProgram(texturing, m.unlit || forceUnlit);
     if (!s) return false;
     glUniform4f(s->color, m.color.r, m.color.g, m.color.b, m.color.a);
     glUniform3f(s->emission, m.emissionColor.r, m.emissionColor.g, m.emissionColor.b);
@@ -1007,7 +1027,7 @@ void RenderSystem::RenderFrame() {
 
     SetBlending(false);
     for (size_t i = 0; i < groups.size(); ++i) {
-        if (!ApplyMaterial(*groups[i].key.material, false)) continue;
+        if (!ApplyMaterial(*groups[i].key.material, groups[i].key.mesh, groups[i].key.submesh, false)) continue;
         DrawMeshInstances(*groups[i].key.mesh, groups[i].key.submesh, GLintptr(ranges[i].first * sizeof(InstanceData)),
                           GLsizei(ranges[i].second));
         g_stats.instances += int(ranges[i].second);
@@ -1015,7 +1035,7 @@ void RenderSystem::RenderFrame() {
     for (const auto& group : Batches().groups) {
         for (const auto& part : group.parts) {
             const Bounds& b = part.mesh->bounds();
-            if (!frustum.Sees(b.center, b.extents) || !ApplyMaterial(*part.material, false)) continue;
+            if (!frustum.Sees(b.center, b.extents) || !ApplyMaterial(*part.material, part.mesh.get(), 0, false)) continue;
             DrawMeshInstances(*part.mesh, 0, 0, 1);
         }
         g_stats.batchedObjects += int(group.members.size());
@@ -1033,7 +1053,7 @@ void RenderSystem::RenderFrame() {
         Material* m = line->sharedMaterial();
         if (!m) m = FallbackMaterial().get();
         SetBlending(m->transparent);
-        if (!ApplyMaterial(*m, true)) continue;
+        if (!ApplyMaterial(*m, nullptr, 0, true)) continue;
         LineBuffers& lb = LineGpu();
         glBindBuffer(GL_ARRAY_BUFFER, lb.vertices);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lineVertices.size() * sizeof(MeshVertex)), lineVertices.data(), GL_STREAM_DRAW);
@@ -1049,7 +1069,7 @@ void RenderSystem::RenderFrame() {
     SetBlending(true);
     for (size_t i = 0; i < scratch.transparent.size(); ++i) {
         const auto& t = scratch.transparent[i];
-        if (!ApplyMaterial(*t.material, false)) continue;
+        if (!ApplyMaterial(*t.material, t.mesh, t.submesh, false)) continue;
         DrawMeshInstances(*t.mesh, t.submesh, GLintptr((transparentStart + i) * sizeof(InstanceData)), 1);
         ++g_stats.instances;
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -285,6 +286,55 @@ TEST_F(RenderTest, StaticBatchKeepsTheMaterialOfEverySubmesh) {
         EXPECT_GT(At(pixels, right).g, 150) << "batched " << batched;
         EXPECT_LT(At(pixels, right).r, 60) << "batched " << batched;
     }
+}
+
+// Palette surfaces (one texel per triangle) are sampled once per vertex instead of per pixel: they must show
+// the texel a per-pixel lookup shows, follow the material's offset, and other uv layouts keep per-pixel lookups.
+TEST_F(RenderTest, PaletteSurfacesShowTheTexelOfTheirTrianglesAndFollowTheOffset) {
+    Camera* cam = Stage();
+    // Texels red, green, blue, white; nearest filtering, so a per-pixel lookup anywhere in a texel gives it.
+    auto palette = std::make_shared<Texture>(
+        4, 1, std::vector<uint8_t>{230, 20, 20, 255, 20, 230, 20, 255, 20, 20, 230, 255, 240, 240, 240, 255});
+    palette->filterLinear = false;
+    auto material = std::make_shared<Material>();
+    material->mainTexture = AssetRef<Texture>(palette);
+    material->unlit = true;  // the texel's own colour on screen
+    // Two tiles facing up: one samples the centre of texel 1 at every corner, the other spreads its corners
+    // over texel 1.
+    auto tile = [](const char* name, float x0, std::array<float, 4> u) {
+        std::vector<MeshVertex> v;
+        int i = 0;
+        for (Vector3 p : {Vector3(x0, 0, -1), Vector3(x0, 0, 1), Vector3(x0 + 2, 0, 1), Vector3(x0 + 2, 0, -1)})
+            v.push_back({p, {0, 1, 0}, {u[size_t(i++)], 0.5f}});
+        return std::make_shared<Mesh>(name, v, std::vector<std::vector<uint32_t>>{{0, 1, 2, 0, 2, 3}});
+    };
+    auto flat = tile("Flat", -2.2f, {0.375f, 0.375f, 0.375f, 0.375f});
+    auto spread = tile("Spread", 0.2f, {0.26f, 0.3f, 0.45f, 0.49f});
+    EXPECT_TRUE(flat->OneUvPerTriangle(0));
+    EXPECT_FALSE(spread->OneUvPerTriangle(0));
+    EXPECT_FALSE(flat->OneUvPerTriangle(1));  // no such submesh
+    EXPECT_FALSE(Mesh::BuiltIn("Cube")->OneUvPerTriangle(0));
+    for (const auto& mesh : {flat, spread}) {
+        GameObject* go = GameObject::Create(mesh->name());
+        go->transform()->SetPosition({0, 0.01f, 0});
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->mesh = AssetRef<Mesh>(mesh);
+        r->SetSharedMaterial(material);
+    }
+    Vector2 left = Screen(cam, {-1.2f, 0, 0}), right = Screen(cam, {1.2f, 0, 0});
+    auto expectTexel = [&](Rgb want, const char* what) {
+        Engine::Step(1.0f / 60);
+        auto pixels = Display::ReadPixels();
+        for (Vector2 at : {left, right}) {
+            Rgb got = At(pixels, at);
+            EXPECT_NEAR(got.r, want.r, 2) << what << " at x " << at.x;
+            EXPECT_NEAR(got.g, want.g, 2) << what << " at x " << at.x;
+            EXPECT_NEAR(got.b, want.b, 2) << what << " at x " << at.x;
+        }
+    };
+    expectTexel({20, 230, 20}, "texel 1");
+    material->mainTextureOffset.x = 0.25f;
+    expectTexel({20, 20, 230}, "offset by a texel");
 }
 
 TEST_F(RenderTest, TransparentDrawsOverOpaqueAndLinesScrollTheirTexture) {
