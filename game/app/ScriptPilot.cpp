@@ -8,6 +8,7 @@
 #include "game/combat/DamageableObject.h"
 #include "game/combat/PlayerController.h"
 #include "game/items/Drop.h"
+#include "game/items/UsableObjectsDetector.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/Inventory.h"
 #include "game/persistence/WorldFacts.h"
@@ -707,25 +708,47 @@ private:
     int _stage = 0;
 };
 
+// Taps the UseButton (or a shop's BuyButton) once it has stood on screen for a few frames (a player
+// who has just let go of the stick may drift in and out of an object's reach for a frame or two), and
+// makes sure the tap was taken as a use; a tap that was lost (the button went in the frame of the
+// click) is tried again.
 class UseButtonAction : public PilotAction {
 public:
     UseButtonAction(bool optional, double timeout) : PilotAction(timeout), _optional(optional) {}
 
-    ScriptStep Step(ScriptControls& controls, GameObject*) override {
-        if (_tapped) return ScriptStep::Done();  // the tap's finger lifted at the start of this frame
+    ScriptStep Step(ScriptControls& controls, GameObject* player) override {
+        UsableObjectsDetector* detector = player ? player->GetComponentInChildren<UsableObjectsDetector>() : nullptr;
+        if (_sinceTap > 0) {
+            // The tap's finger lifted at the start of the frame after it; the click is seen in that frame.
+            if (++_sinceTap <= 2) return ScriptStep::Running();
+            _sinceTap = 0;
+            if (detector && detector->LastUseFrame() != _useBefore) return ScriptStep::Done();
+            _steady = 0;
+        }
         controls.ReleaseJoystick(kMoveStick);
+        const char* shown = nullptr;
         for (const char* button : {"UseButton", "BuyButton"})
-            if (controls.Tap(button)) {
-                _tapped = true;
-                return ScriptStep::Running();
-            }
+            if (controls.Find(button)) shown = button;
+        _steady = shown ? _steady + 1 : 0;
+        if (shown && _steady >= kSteadyFrames && detector && controls.Tap(shown)) {
+            _useBefore = detector->LastUseFrame();
+            _sinceTap = 1;
+            _tapped = true;
+            return ScriptStep::Running();
+        }
         if (!TimedOut()) return ScriptStep::Running();
-        return _optional ? ScriptStep::Done() : ScriptStep::Failed("no UseButton showed in " + Seconds());
+        if (_optional) return ScriptStep::Done();
+        return ScriptStep::Failed(_tapped ? "the UseButton was tapped, but nothing was used in " + Seconds()
+                                          : "no UseButton showed in " + Seconds());
     }
 
 private:
+    static constexpr int kSteadyFrames = 3;
     bool _optional;
     bool _tapped = false;
+    int _steady = 0;
+    int _sinceTap = 0;
+    int64_t _useBefore = -1;
 };
 
 // Walks over the drops lying in the room, nearest first.

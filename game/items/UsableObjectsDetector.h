@@ -25,6 +25,8 @@ public:
     void CancelUsing();
 
     UsableObjectController* currentUsableObject() const { return _currentUsableObject.get(); }
+    // The frame of the last use (-1 before any): a play script tells by it that its tap was taken.
+    int64_t LastUseFrame() const { return _lastUseFrame; }
 
 private:
     InterfaceController* Hud();

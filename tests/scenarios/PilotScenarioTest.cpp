@@ -175,6 +175,20 @@ TEST_F(PilotScenario, FightKeepsClearOfACrowdAndShootsOnlyWhereALineIsOpen) {
     }
 }
 
+// 93's heal station, walked up to from each side: use waits for a steady button and sees the use taken.
+TEST_F(PilotScenario, UseIsTakenByTheObjectInReach) {
+    Start({{8, 0}, {1, 0}, 1, 0, 10});
+    ASSERT_EQ(GameData::GetCurrentRoomNumber(), 93);
+    auto* health = GameObject::FindWithTag("Player")->GetComponent<DamageableObject>();
+    for (const char* side : {"5 2.4", "4.4 3", "5.6 3", "5 3.6"}) {
+        SCOPED_TRACE(side);
+        health->SetDamage(4);
+        ASSERT_TRUE(h->RunScript(std::string("goto ") + side + "\nuse\nwait 0.5 seconds\n", 20 * 60)) << Errors();
+        EXPECT_EQ(health->GetHealth(), 10.0f) << "healed";
+        ASSERT_TRUE(h->RunScript("goto 1 1\n", 20 * 60)) << Errors();  // out of its reach again
+    }
+}
+
 // 94's ball puzzle by two aimed shots: from the left the ball rolls to the block at (9, 2), from below
 // it rolls up onto the button.
 TEST_F(PilotScenario, ShootAimsAtACell) {
