@@ -171,6 +171,15 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->_gameObject = this;
     _components.push_back(std::move(component));
+    if (c->_receivesUpdates && !_updates) {
+        _updates = true;
+        // The newest object of its scene goes at the end of the list, as in _objects; any other first
+        // updater (a component added to an older object) has the list built again before it is next used.
+        if (!_scene->_updatingStale && !_scene->_objects.empty() && _scene->_objects.back().get() == this)
+            _scene->_updating.push_back(this);
+        else
+            _scene->_updatingStale = true;
+    }
     if (S().batchDepth > 0) {
         S().batch.emplace_back(c);
         return;
@@ -427,6 +436,7 @@ void SceneRuntime::MoveSubtreeToScene(GameObject* root, Scene* target) {
         target->_objects.push_back(std::move(*it));
         from->_objects.erase(it);
         go->_scene = target;
+        from->_updatingStale = target->_updatingStale = true;
     }
 }
 
@@ -478,6 +488,7 @@ void SceneRuntime::DestroyNow(std::vector<GameObject*> roots) {
         if (root->_transform) root->_transform->DetachFromParent();
     // Remove from their scenes (each scene's list keeps its order).
     for (Scene* scene : {S().active.get(), S().persistent.get()}) {
+        std::erase_if(scene->_updating, [](GameObject* go) { return !go->IsAlive(); });
         auto& objs = scene->_objects;
         objs.erase(std::remove_if(objs.begin(), objs.end(), [](const std::unique_ptr<GameObject>& go) { return !go->IsAlive(); }),
                    objs.end());
@@ -521,6 +532,7 @@ void SceneRuntime::UnloadScene(Scene& scene) {
     std::vector<GameObject*> roots = scene.GetRootGameObjects();
     DestroyNow(roots);
     scene._objects.clear();
+    scene._updating.clear();
 }
 
 void SceneRuntime::BuildScene(const std::string& name) {
@@ -867,9 +879,17 @@ void SceneRuntime::FlushStarts() {
 
 void SceneRuntime::RunBehaviours(Phase phase) {
     for (Scene* scene : {S().active.get(), S().persistent.get()}) {
-        auto& objs = scene->_objects;
+        if (scene->_updatingStale) {
+            scene->_updating.clear();
+            for (auto& go : scene->_objects)
+                if (go->_updates) scene->_updating.push_back(go.get());
+            scene->_updatingStale = false;
+        }
+        // By index: updates may create objects, which join the end of the list (their components have
+        // not started, so this pass skips them as it would have before).
+        auto& objs = scene->_updating;
         for (size_t i = 0; i < objs.size(); ++i) {
-            GameObject* go = objs[i].get();
+            GameObject* go = objs[i];
             if (!go->_activeInHierarchy || go->_destroyPending) continue;
             for (size_t k = 0; k < go->_components.size(); ++k) {
                 Component* c = go->_components[k].get();

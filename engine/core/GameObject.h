@@ -112,6 +112,7 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _destroyPending = false;
+    bool _updates = false;  // holds (or held) a component with updates: listed in its scene's _updating
 };
 
 // Component helpers that need the full GameObject.

@@ -23,6 +23,12 @@ private:
     friend class SceneRuntime;
     std::string _name;
     std::vector<std::unique_ptr<GameObject>> _objects;
+    // The objects that hold a component with per-step or per-frame updates, in the order of _objects:
+    // what the update phases walk. Most objects (walls, models, drops) never update, and walking all of
+    // them three times a frame was a tenth of a busy room's frame. Rebuilt from _objects when an object
+    // gains its first updating component anywhere but at the end, or moves between scenes.
+    std::vector<GameObject*> _updating;
+    bool _updatingStale = true;
 };
 
 class SceneManager {

@@ -63,6 +63,32 @@ TEST_F(EngineTest, ComponentCreatedDuringUpdateStartsNextFrame) {
     EXPECT_THAT(log.calls, ElementsAre("late.Start", "late.FixedUpdate", "late.Update", "late.LateUpdate"));
 }
 
+// Updates go by the objects' creation order, whenever each got its first updating component; destroyed
+// objects drop out, and objects kept across scene loads update after the scene's own.
+TEST_F(EngineTest, UpdatesFollowTheObjectsOrderNotTheirComponents) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    GameObject* c = GameObject::Create("c");
+    c->AddComponent<Recorder>(&log, "c");
+    Engine::Step(1.0f / 60);
+    GameObject* d = GameObject::Create("d");
+    d->AddComponent<Recorder>(&log, "d");  // the newest object
+    a->AddComponent<Recorder>(&log, "a");  // an older one
+    Engine::Step(1.0f / 60);
+    log.calls.clear();
+    Engine::Step(1.0f / 60);
+    EXPECT_THAT(log.Only("LateUpdate"), ElementsAre("a.LateUpdate", "c.LateUpdate", "d.LateUpdate"));
+
+    DontDestroyOnLoad(a);
+    Destroy(c);
+    GameObject::Create("e")->AddComponent<Recorder>(&log, "e");
+    b->AddComponent<Recorder>(&log, "b");
+    Engine::Step(1.0f / 60);
+    log.calls.clear();
+    Engine::Step(1.0f / 60);
+    EXPECT_THAT(log.Only("LateUpdate"), ElementsAre("b.LateUpdate", "d.LateUpdate", "e.LateUpdate", "a.LateUpdate"));
+}
+
 TEST_F(EngineTest, DestroyTakesEffectAtEndOfFrame) {
     GameObject* victim = GameObject::Create("victim");
     GameObject* child = GameObject::Create("child", victim->transform());
