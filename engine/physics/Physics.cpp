@@ -143,7 +143,7 @@ struct ColliderRec {
     btTransform local = btTransform::getIdentity();  // pose in the owner's frame (solids of a body)
     uint64_t version = 0;
     uint32_t revision = 0;
-    uint64_t ownerEpoch = 0;
+    bool ownerStale = true;  // a body came or went on its object or above it: look for its owner again
     uint64_t movedAt = 0;  // trigger detection count when its Bullet pose or shape last changed
 };
 
@@ -407,7 +407,17 @@ public:
         _bodies.emplace(rec->id, std::move(rec));
         ++_bodyHolders[r.gameObject()];
         ++_epoch;
+        OwnersChangedUnder(r.gameObject());
         _sceneDirty = true;
+    }
+
+    // Only the colliders on this object and below it can change bodies when a body comes or goes here;
+    // the rest keep theirs (bullets come and go every step in a fight, and looking again for the owner of
+    // every collider of the room each time was most of the scene sync).
+    static void OwnersChangedUnder(GameObject* object) {
+        for (auto& component : object->components())
+            if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->_record) RecOf(c)->ownerStale = true;
+        for (Transform* child : object->transform()->children()) OwnersChangedUnder(child->gameObject());
     }
 
     void Unregister(Rigidbody& r) {
@@ -431,6 +441,7 @@ public:
         _bodies.erase(rec->id);
         if (auto it = _bodyHolders.find(r.gameObject()); it != _bodyHolders.end() && --it->second == 0) _bodyHolders.erase(it);
         ++_epoch;
+        OwnersChangedUnder(r.gameObject());
         _sceneDirty = true;
         FlushIfIdle();
     }
@@ -517,9 +528,9 @@ public:
         const uint64_t version = t->version();
         const bool moved = version != rec.version;
         BodyRec* owner = rec.owner;
-        if (moved || rec.ownerEpoch != _epoch || !rec.placed) {
+        if (moved || rec.ownerStale || !rec.placed) {
             owner = FindOwner(*c);
-            rec.ownerEpoch = _epoch;
+            rec.ownerStale = false;
         }
         const bool trigger = c->isTrigger();
         if (!moved && rec.placed && owner == rec.owner && trigger == rec.trigger && c->revision() == rec.revision) return;
