@@ -272,6 +272,14 @@ public:
     // and from the top.
     Vector2Int CellOf(int i, int count, Vector2 areaSize) const;
     Vector2Int GridSize(int count, Vector2 areaSize) const;
+
+    void OnEnable() override { ++s_active; }
+    void OnDisable() override { --s_active; }
+    // Grids enabled on active objects now: without a display, the canvases are walked only for them.
+    static int ActiveCount() { return s_active; }
+
+private:
+    static inline int s_active = 0;
 };
 
 // -------------------------------------------------------------------------------------- [graphics]

@@ -164,9 +164,11 @@ void UISystem::OnReset() {
 void UISystem::OnRender() {
     if (_canvases.empty()) return;
     // Without a GL context nothing can be drawn: only the layouts are brought up to date (grids place
-    // their cells while the canvases are walked), the vertex batches are not built.
+    // their cells while the canvases are walked), the vertex batches are not built. With no grid in
+    // sight there is nothing to bring up to date, and the walk over a HUD's hundreds of objects is
+    // skipped.
     if (!SDL_GL_GetCurrentContext()) {
-        ForEachInDrawOrder([](GameObject&, const UIFrame&) {});
+        if (GridLayoutGroup::ActiveCount() > 0) ForEachInDrawOrder([](GameObject&, const UIFrame&) {});
         return;
     }
     bool drawn = false;
