@@ -159,7 +159,7 @@ Segment EastAndNorth() {
     start.player.Health = start.player.MaxHealth = 13;
     start.player.SwordType = start.player.BombsType = 1;
     start.player.PistolType = 2;
-    start.parts = 275;
+    start.parts = 296;
     start.items = {{LevelObjectType::Bomb, 9}, {LevelObjectType::SilverKey, 3}, {LevelObjectType::ChestPersonalMap, 1}};
     start.solvedRooms = {88, 89, 94, 95, 84, 78, 73, 63, 61, 25, 26, 42, 41, 55};
     start.openDoors = {{{7, 4}, {7, 3}}};
