@@ -51,6 +51,7 @@ Segment Storehouse() {
     // fights before it dropped.
     auto parts = std::make_shared<int>(0);
     auto count = [parts] { *parts = StoredParts(); };
+    auto bombs = std::make_shared<int>(0);  // carried on the way into 79
     auto gained = [parts](int chest) {
         return [parts, chest] {
             EXPECT_EQ(StoredParts(), *parts + chest);
@@ -88,14 +89,16 @@ Segment Storehouse() {
         {"boss 1 beaten", [] { EXPECT_TRUE(Solved(78)) << "stored as solved"; }},
         {"heart from 78", [] { EXPECT_EQ(StoredPlayer().MaxHealth, 12) << "one heart more"; }},
         {"in 79",
-         [count] {
+         [count, bombs] {
              ExpectArrival(79, {6, 1}, {1, 0});
              count();
+             *bombs = Items(LevelObjectType::Bomb);
          }},
         {"bombs full",
-         [parts] {
+         [parts, bombs] {
              EXPECT_EQ(Items(LevelObjectType::Bomb), 10);
-             EXPECT_EQ(StoredParts(), *parts - 15) << "one fill costs 15";
+             // One price for the fill, however many were missing; a full bag is only told so.
+             EXPECT_EQ(StoredParts(), *parts - (*bombs < 10 ? 15 : 0));
              *parts = StoredParts();
          }},
         {"in 91", [] { ExpectArrival(91, {6, 0}, {0, -1}); }},
