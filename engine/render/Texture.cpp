@@ -36,6 +36,27 @@ void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     _dirty = true;
 }
 
+namespace {
+// One mip level from the one above: each texel the rounded average of a 2x2 block. An odd size's last
+// row or column is left out, as halving rounds down; a size of 1 repeats its one row or column.
+template <size_t N>
+void HalveLevel(const uint8_t* src, int w, int h, uint8_t* out, int nw, int nh) {
+    for (int y = 0; y < nh; ++y) {
+        const uint8_t* row0 = src + size_t(std::min(2 * y, h - 1)) * size_t(w) * N;
+        const uint8_t* row1 = src + size_t(std::min(2 * y + 1, h - 1)) * size_t(w) * N;
+        uint8_t* dst = out + size_t(y) * size_t(nw) * N;
+        // Every column but the last has its right neighbour; the last may not (a width of 1).
+        auto texel = [&](size_t x, size_t x0, size_t x1) {
+            for (size_t c = 0; c < N; ++c)
+                dst[x * N + c] = uint8_t((row0[x0 * N + c] + row0[x1 * N + c] + row1[x0 * N + c] + row1[x1 * N + c] + 2) / 4);
+        };
+        const size_t last = size_t(nw) - 1;
+        for (size_t x = 0; x < last; ++x) texel(x, 2 * x, 2 * x + 1);
+        texel(last, 2 * last, std::min(2 * last + 1, size_t(w) - 1));
+    }
+}
+}  // namespace
+
 namespace gl {
 void UploadWithMipmaps(const uint8_t* pixels, int width, int height, int channels) {
     const size_t n = channels == 1 ? 1 : 4;
@@ -60,17 +81,10 @@ void UploadWithMipmaps(const uint8_t* pixels, int width, int height, int channel
     for (int mip = 1; w > 1 || h > 1; ++mip) {
         const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
         level.resize(size_t(nw) * size_t(nh) * n);
-        for (int y = 0; y < nh; ++y) {
-            // An odd size's last row or column is left out, as halving rounds down; a size of 1 repeats its one.
-            const uint8_t* row0 = src + size_t(std::min(2 * y, h - 1)) * size_t(w) * n;
-            const uint8_t* row1 = src + size_t(std::min(2 * y + 1, h - 1)) * size_t(w) * n;
-            uint8_t* out = level.data() + size_t(y) * size_t(nw) * n;
-            for (int x = 0; x < nw; ++x) {
-                const size_t x0 = size_t(std::min(2 * x, w - 1)) * n, x1 = size_t(std::min(2 * x + 1, w - 1)) * n;
-                for (size_t c = 0; c < n; ++c)
-                    out[size_t(x) * n + c] = uint8_t((row0[x0 + c] + row0[x1 + c] + row1[x0 + c] + row1[x1 + c] + 2) / 4);
-            }
-        }
+        if (n == 1)
+            HalveLevel<1>(src, w, h, level.data(), nw, nh);
+        else
+            HalveLevel<4>(src, w, h, level.data(), nw, nh);
         upload(mip, level.data(), nw, nh);
         above.swap(level);
         src = above.data();
