@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -58,6 +59,18 @@ void Mesh::ComputeUvKinds() {
         }
         _oneUvPerTriangle.push_back(one);
     }
+}
+
+void Mesh::SetCoarser(std::vector<Coarser> coarser) {
+    std::sort(coarser.begin(), coarser.end(), [](const Coarser& a, const Coarser& b) { return a.belowPixels > b.belowPixels; });
+    _coarser = std::move(coarser);
+}
+
+Mesh& Mesh::ForScreenRadius(float pixels) {
+    Mesh* pick = this;
+    for (const Coarser& c : _coarser)
+        if (pixels < c.belowPixels && c.mesh) pick = c.mesh.get();
+    return *pick;
 }
 
 const Mesh::GpuBuffers& Mesh::Upload() {
@@ -157,10 +170,11 @@ struct ProfilePoint {
     float radius, height, normalRadial, normalY;
 };
 
-std::shared_ptr<Mesh> MakeSphere() {
+// Round primitives are made at several sizes: `segments` around, and rings in proportion.
+std::shared_ptr<Mesh> MakeSphere(int segments) {
     Builder b;
     Revolve(
-        b, 24, 16,
+        b, segments, 2 * (segments / 3),  // an even count: a ring on the equator
         [](float t) {
             float phi = Mathf::PI * (t - 0.5f);  // -90° at the bottom to 90° at the top
             return ProfilePoint{0.5f * std::cos(phi), 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)};
@@ -179,43 +193,57 @@ void Cap(Builder& b, int segments, float y, float ny) {
     for (int s = 0; s < segments; ++s) b.Triangle(centre, first + uint32_t(s), first + uint32_t(s) + 1);
 }
 
-std::shared_ptr<Mesh> MakeCylinder() {
+std::shared_ptr<Mesh> MakeCylinder(int segments) {
     Builder b;
     Revolve(
-        b, 24, 1,
+        b, segments, 1,
         [](float t) {
             return ProfilePoint{0.5f, -1 + 2 * t, 1, 0};
         },
         0, 1);
-    Cap(b, 24, 1, 1);
-    Cap(b, 24, -1, -1);
+    Cap(b, segments, 1, 1);
+    Cap(b, segments, -1, -1);
     return b.Build("Cylinder");
 }
 
-std::shared_ptr<Mesh> MakeCapsule() {
+std::shared_ptr<Mesh> MakeCapsule(int segments) {
     Builder b;
+    const int rings = segments / 3;  // per half sphere
     // Bottom half sphere, the straight middle and the top half sphere, as one profile.
     Revolve(
-        b, 24, 8,
+        b, segments, rings,
         [](float t) {
             float phi = 0.5f * Mathf::PI * (t - 1);  // -90° .. 0
             return ProfilePoint{0.5f * std::cos(phi), -0.5f + 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)};
         },
         0, 0.25f);
     Revolve(
-        b, 24, 1,
+        b, segments, 1,
         [](float t) {
             return ProfilePoint{0.5f, -0.5f + t, 1, 0};
         },
         0.25f, 0.75f);
     Revolve(
-        b, 24, 8,
+        b, segments, rings,
         [](float t) {
             float phi = 0.5f * Mathf::PI * t;  // 0 .. 90°
             return ProfilePoint{0.5f * std::cos(phi), 0.5f + 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)};
         },
         0.75f, 1);
     return b.Build("Capsule");
+}
+
+// A round primitive with its coarser stand-ins. A polygon of n sides strays r·(1 − cos(π/n)) from its
+// circle; each stand-in is used while that stays under a quarter of a pixel, so the outline on screen is
+// the same. The full mesh has 24 segments.
+template <class Make>
+std::shared_ptr<Mesh> WithCoarser(Make make) {
+    std::shared_ptr<Mesh> full = make(24);
+    std::vector<Mesh::Coarser> coarser;
+    for (int segments : {16, 12, 8})
+        coarser.push_back({0.25f / (1 - std::cos(Mathf::PI / float(segments))), make(segments)});
+    full->SetCoarser(std::move(coarser));
+    return full;
 }
 
 std::shared_ptr<Mesh> MakePlane() {
@@ -265,11 +293,11 @@ std::shared_ptr<Mesh> Mesh::BuiltIn(const std::string& name) {
     if (key == "cube")
         mesh = MakeCube();
     else if (key == "sphere")
-        mesh = MakeSphere();
+        mesh = WithCoarser(MakeSphere);
     else if (key == "cylinder")
-        mesh = MakeCylinder();
+        mesh = WithCoarser(MakeCylinder);
     else if (key == "capsule")
-        mesh = MakeCapsule();
+        mesh = WithCoarser(MakeCapsule);
     else if (key == "plane")
         mesh = MakePlane();
     else if (key == "quad")

@@ -44,6 +44,16 @@ public:
         return submesh >= 0 && submesh < int(_oneUvPerTriangle.size()) && _oneUvPerTriangle[size_t(submesh)];
     }
 
+    // Coarser stand-ins for the mesh when it is small on screen: each is drawn while the mesh's radius on
+    // screen is below `belowPixels`. The round built-in primitives have them.
+    struct Coarser {
+        float belowPixels;
+        std::shared_ptr<Mesh> mesh;
+    };
+    void SetCoarser(std::vector<Coarser> coarser);
+    // The mesh to draw at a radius of `pixels` on screen: this one or its coarsest stand-in that still fits.
+    Mesh& ForScreenRadius(float pixels);
+
     // The built-in mesh of that name, or nullptr.
     static std::shared_ptr<Mesh> BuiltIn(const std::string& name);
     // Parses mesh JSON; nothing and a message in `error` when it is not a valid mesh.
@@ -68,5 +78,6 @@ private:
     std::vector<std::vector<uint32_t>> _submeshes;
     Bounds _bounds;
     std::vector<bool> _oneUvPerTriangle;  // per submesh
+    std::vector<Coarser> _coarser;          // finest first
     GpuBuffers _gpu;
 };

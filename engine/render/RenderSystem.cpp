@@ -6,6 +6,7 @@
 // [SECTION] frame: collect, group, draw
 // [SECTION] install
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
@@ -949,9 +950,12 @@ void RenderSystem::RenderFrame() {
     auto& gpu = Gpu();
     ++gpu.frame;
     gpu.current = nullptr;
-    gpu.viewProjection = camera->projectionMatrix(float(size.x) / float(size.y)) * camera->worldToCameraMatrix();
+    Matrix4x4 projection = camera->projectionMatrix(float(size.x) / float(size.y));
+    gpu.viewProjection = projection * camera->worldToCameraMatrix();
     Frustum frustum(gpu.viewProjection);
     Vector3 cameraPosition = camera->transform()->position();
+    Vector3 cameraForward = camera->transform()->forward();
+    float focalPixels = projection[1][1] * float(size.y) * 0.5f;  // pixels per unit at a depth of one unit
     GatherLights(cameraPosition);
 
     glEnable(GL_DEPTH_TEST);
@@ -982,6 +986,10 @@ void RenderSystem::RenderFrame() {
         Vector3 extents{0, 0, 0};
         for (int axis = 0; axis < 3; ++axis) extents += glm::abs(Vector3(model[axis])) * local.extents[axis];
         if (!frustum.Sees(centre, extents)) continue;
+        // Round primitives small on screen are drawn from a coarser stand-in with the same outline.
+        float radius = std::max({extents.x, extents.y, extents.z});
+        float nearest = glm::dot(centre - cameraPosition, cameraForward) - radius;
+        mesh = &mesh->ForScreenRadius(nearest > 1e-3f ? radius * focalPixels / nearest : INFINITY);
         float distance = VectorMath::Distance(centre, cameraPosition);
         float area = extents.x * extents.y + extents.y * extents.z + extents.x * extents.z;
         InstanceData instance = MakeInstance(model);

@@ -337,6 +337,38 @@ TEST_F(RenderTest, PaletteSurfacesShowTheTexelOfTheirTrianglesAndFollowTheOffset
     expectTexel({20, 20, 230}, "offset by a texel");
 }
 
+// Round primitives small on screen are drawn from coarser stand-ins of the same size and outline.
+TEST_F(RenderTest, SmallRoundPrimitivesDrawFewerTrianglesWithTheSameOutline) {
+    for (const char* name : {"Sphere", "Cylinder", "Capsule"}) {
+        Mesh& full = *Mesh::BuiltIn(name);
+        Mesh& near = full.ForScreenRadius(100), &mid = full.ForScreenRadius(10), &far = full.ForScreenRadius(2);
+        EXPECT_EQ(&near, &full) << name;
+        EXPECT_LT(mid.submeshes()[0].size(), full.submeshes()[0].size()) << name;
+        EXPECT_LT(far.submeshes()[0].size(), mid.submeshes()[0].size()) << name;
+        for (Mesh* m : {&mid, &far}) {
+            EXPECT_EQ(m->subMeshCount(), full.subMeshCount()) << name;
+            EXPECT_NEAR(glm::length(m->bounds().extents - full.bounds().extents), 0, 1e-4f) << name;
+        }
+    }
+    EXPECT_EQ(&Mesh::BuiltIn("Cube")->ForScreenRadius(1), Mesh::BuiltIn("Cube").get());
+
+    // Drawn: the same ball near the camera and far from it.
+    GameObject* cam = GameObject::Create("Camera");
+    Camera* camera = cam->AddComponent<Camera>();
+    MeshRenderer* ball = Prim("Sphere", {0, 0, 3}, {0.9f, 0.5f, 0.1f, 1});
+    std::vector<int64_t> triangles;
+    for (float z : {3.0f, 60.0f}) {
+        ball->transform()->SetPosition({0, 0, z});
+        Engine::Step(1.0f / 60);
+        triangles.push_back(RenderSystem::LastFrameStats().triangles);
+        Rgb centre = At(Display::ReadPixels(), Screen(camera, {0, 0, z}));
+        EXPECT_GT(centre.r, 60) << "at " << z;  // orange under the ambient light
+        EXPECT_GT(centre.r, 3 * centre.b) << "at " << z;
+    }
+    EXPECT_EQ(triangles[0], int64_t(Mesh::BuiltIn("Sphere")->submeshes()[0].size() / 3));
+    EXPECT_LT(triangles[1], triangles[0]);
+}
+
 TEST_F(RenderTest, TransparentDrawsOverOpaqueAndLinesScrollTheirTexture) {
     Camera* cam = Stage();
     MeshRenderer* glass = Prim("Cube", {0, 0.5f, 0}, {0.1f, 0.1f, 0.9f, 0.5f});
