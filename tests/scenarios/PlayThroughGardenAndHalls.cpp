@@ -131,6 +131,13 @@ Segment GardenAndHalls() {
              EXPECT_TRUE(Solved(41)) << "home is powered";
              EXPECT_TRUE(GameData::LoadOrCreateWorld().IsCollectableActivated(42)) << "the generator runs";
          }},
+        {"home's map table lit",
+         [] {
+             ExpectArrival(41, {4, 4}, {-1, 0});
+             EXPECT_TRUE(Shown("MapMenu")) << "the powered table opens the map";
+             EXPECT_FALSE(Shown("MapMenu/Window/TeleportText")) << "a map to look at, not a teleport";
+         }},
+        {"at home's hearts shop", [] { EXPECT_TRUE(Shown("BuyButton")) << "the powered shop offers a heart for its price"; }},
         {"in 44", [] { ExpectArrival(44, k44, {1, 0}); }},
         {"44's workbench read",
          [] {
