@@ -21,10 +21,8 @@ struct Header {
 uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t U16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
-// RIFF/WAVE: the "fmt " chunk gives rate, channels and bytes per second; the "data" chunk's size gives
-// the length. A truncated data chunk counts only the bytes that are really there.
-// The bytes of a sound file the header parsers read: the start and the end. `head` and `tail` are the
-// whole file when it is small; `size` is the file's size.
+// The bytes of a sound file the header parsers read: its start and, for Ogg, its end. `head` and `tail`
+// are the whole file when it is small; `size` is the file's size.
 struct FileEnds {
     std::string head;
     std::string tail;
@@ -32,12 +30,15 @@ struct FileEnds {
     bool whole() const { return head.size() == size; }
 };
 
-// Enough for the chunks before a WAV file's samples and for an Ogg file's first and last pages (a page
-// is at most 65307 bytes).
+// The chunks before a WAV file's samples and an Ogg file's first page take a few hundred bytes; an Ogg
+// page is at most 65307 bytes, so the last page with a granule is usually within kEndBytes of the end.
+constexpr size_t kHeadBytes = 4096;
 constexpr size_t kEndBytes = 65536 + 27;
 
 enum class Parse { Ok, Bad, NeedMore };
 
+// RIFF/WAVE: the "fmt " chunk gives rate, channels and bytes per second; the "data" chunk's size gives
+// the length. A truncated data chunk counts only the bytes that are really there.
 Parse ParseWav(const FileEnds& f, Header& h) {
     const auto* d = reinterpret_cast<const unsigned char*>(f.head.data());
     const size_t have = f.head.size();
@@ -94,7 +95,7 @@ Parse ParseOgg(const FileEnds& f, Header& h) {
     return f.whole() ? Parse::Bad : Parse::NeedMore;
 }
 
-// The first and last kEndBytes of the file, or all of it when that is no more.
+// The first kHeadBytes of the file and, for an Ogg file, the last kEndBytes; all of it when that is no more.
 std::optional<FileEnds> ReadEnds(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
@@ -110,13 +111,13 @@ std::optional<FileEnds> ReadEnds(const std::filesystem::path& file) {
         out.resize(size_t(in.gcount()));
         in.clear();
     };
-    if (f.size <= 2 * kEndBytes) {
+    if (f.size <= kHeadBytes + kEndBytes) {
         read(0, f.size, f.head);
         f.size = f.head.size();
         f.tail = f.head;
     } else {
-        read(0, kEndBytes, f.head);
-        read(f.size - kEndBytes, kEndBytes, f.tail);
+        read(0, kHeadBytes, f.head);
+        if (f.head.compare(0, 4, "OggS") == 0) read(f.size - kEndBytes, kEndBytes, f.tail);
     }
     return f;
 }
