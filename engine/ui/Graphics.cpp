@@ -117,6 +117,53 @@ void AddRadial(UIBatch& batch, const UIFrame& frame, const UITexture* tex, UIRec
     }
     batch.AddFan(tex, pos, uv, c);
 }
+
+// A convex polygon cut to the unit square (each side in turn keeps what lies inside it).
+std::vector<Vector2> ClipToUnitSquare(std::vector<Vector2> poly) {
+    for (int side = 0; side < 4 && !poly.empty(); ++side) {
+        const int axis = side / 2;
+        const bool upper = side % 2 == 1;
+        auto inside = [&](Vector2 p) { return upper ? p[axis] <= 1 : p[axis] >= 0; };
+        std::vector<Vector2> out;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            Vector2 a = poly[i], b = poly[(i + 1) % poly.size()];
+            if (inside(a)) out.push_back(a);
+            if (inside(a) != inside(b)) {
+                float edge = upper ? 1.0f : 0.0f;
+                out.push_back(a + (b - a) * ((edge - a[axis]) / (b[axis] - a[axis])));
+            }
+        }
+        poly = std::move(out);
+    }
+    return poly;
+}
+
+// A round sprite over the rect, as the band of triangles between its radii (a disc when the inner one is
+// 0), with the uv of the whole rect: the same picture as the full quad without its transparent pixels.
+// The outer polygon lies around its circle, edges touching it; the inner one within its circle. Each of
+// the sides' pieces is cut to the rect, which the outer circle may reach past.
+void AddRoundBand(UIBatch& batch, const UIFrame& frame, const UITexture* tex, UIRect r, Vector2 band, const Color& c) {
+    constexpr int kSides = 16;
+    const float outer = band.y / std::cos(Mathf::PI / kSides), inner = band.x;
+    auto at = [](float radius, int i) {
+        float a = float(i) * 2 * Mathf::PI / kSides;
+        return Vector2(0.5f + radius * std::cos(a), 0.5f + radius * std::sin(a));
+    };
+    std::vector<Vector2> pos, uv;
+    for (int i = 0; i < kSides; ++i) {
+        std::vector<Vector2> piece{at(outer, i), at(outer, i + 1)};
+        if (inner > 0) {
+            piece.push_back(at(inner, i + 1));
+            piece.push_back(at(inner, i));
+        } else {
+            piece.push_back({0.5f, 0.5f});
+        }
+        uv = ClipToUnitSquare(std::move(piece));
+        pos.clear();
+        for (Vector2 p : uv) pos.push_back(frame.ToScreen(r.min() + p * r.size()));
+        batch.AddFan(tex, pos, uv, c);
+    }
+}
 }  // namespace
 
 void Image::Populate(UIBatch& batch, const UIFrame& frame) {
@@ -175,6 +222,13 @@ void Image::Populate(UIBatch& batch, const UIFrame& frame) {
             for (int i = 0; i < 3; ++i)
                 AddRect(batch, frame, tex, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}, c);
         return;
+    }
+    if (sp && sp->roundBand.y > 0) {
+        Vector2 onScreen = glm::abs(frame.ToScreen(r.max()) - frame.ToScreen(r.min()));
+        if (onScreen.x * 4 >= float(sp->width()) && onScreen.y * 4 >= float(sp->height())) {
+            AddRoundBand(batch, frame, tex, r, sp->roundBand, c);
+            return;
+        }
     }
     AddRect(batch, frame, tex, r.min(), r.max(), {0, 0}, {1, 1}, c);
 }

@@ -60,20 +60,29 @@ std::shared_ptr<Sprite> MakeBuiltin(std::string_view name) {
         sprite->border = {kRadius, kRadius, kRadius, kRadius};
         return sprite;
     }
+    // Filtering spreads a shape's edge: by a texel drawn at its own size, by four from a quarter of it
+    // (images drawn smaller than that are drawn whole). The round band leaves room for that inwards; the
+    // outer edge is near the sprite's border, where a texel of room reaches past it.
+    static constexpr float kBandMargin = 6;
     if (name == "Circle") {
         static constexpr int kSize = 128;
-        return std::make_shared<Sprite>(kSize, kSize, Shape(kSize, kSize, [](float x, float y) {
+        auto sprite = std::make_shared<Sprite>(kSize, kSize, Shape(kSize, kSize, [](float x, float y) {
             return std::hypot(x - kSize * 0.5f, y - kSize * 0.5f) - (kSize * 0.5f - 1);
         }), "builtin/Circle");
+        sprite->roundBand = {0, (kSize * 0.5f - 1 + 0.5f + 1.5f) / kSize};  // alpha ends half a texel out
+        return sprite;
     }
     if (name == "Ring") {
         static constexpr int kSize = 128;
         static constexpr float kThickness = 8;
-        return std::make_shared<Sprite>(kSize, kSize, Shape(kSize, kSize, [](float x, float y) {
+        static constexpr float kOuter = kSize * 0.5f - 1;
+        auto sprite = std::make_shared<Sprite>(kSize, kSize, Shape(kSize, kSize, [](float x, float y) {
             float r = std::hypot(x - kSize * 0.5f, y - kSize * 0.5f);
-            float outer = kSize * 0.5f - 1;
-            return std::max(r - outer, (outer - kThickness) - r);
+            return std::max(r - kOuter, (kOuter - kThickness) - r);
         }), "builtin/Ring");
+        // Alpha starts and ends half a texel past the edges.
+        sprite->roundBand = {(kOuter - kThickness - 0.5f - kBandMargin) / kSize, (kOuter + 0.5f + 1.5f) / kSize};
+        return sprite;
     }
     return nullptr;
 }

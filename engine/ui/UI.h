@@ -74,6 +74,11 @@ public:
     // Nine-slice border in pixels: left, bottom, right, top. Zero means the sprite stretches whole.
     Vector4 border{0, 0, 0, 0};
     bool HasBorder() const { return border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0; }
+    // Round sprites (the built-in circle and ring): their visible pixels lie between these two radii, in
+    // parts of the sprite's width from its centre (0.5 reaches its edge). Their images are drawn as a disc
+    // or band of triangles around them, so the transparent corners and hole are not shaded at all. Zero
+    // for every other sprite.
+    Vector2 roundBand{0, 0};
     // RGBA8 pixel at (x, y), origin bottom-left.
     Color PixelAt(int x, int y) const;
     UITexture* texture() const { return _texture.get(); }

@@ -323,3 +323,70 @@ TEST_F(UITest, TexelsPerPixelTakesTheLargerStepOfTheCommand) {
     EXPECT_NEAR(batch.TexelsPerPixel(batch.commands[0], {1, 1}), 4, 1e-4f);
     EXPECT_EQ(batch.TexelsPerPixel(batch.commands[1], {1, 1}), 0);
 }
+
+// The built-in circle and ring are drawn as a disc and a band of triangles: every pixel of the sprite that
+// shows must still be covered, with the uv the whole rect gives it, and the transparent corners and hole
+// left out. Drawn smaller than a quarter of the sprite, where mipmaps blur the edge, they stay whole quads.
+TEST_F(UITest, RoundSpritesDrawOnlyTheirVisibleBand) {
+    GameObject* canvas = MakeCanvas();
+    struct Case {
+        const char* sprite;
+        float mostArea;  // of the rect
+    } cases[] = {{"builtin/Circle", 0.82f}, {"builtin/Ring", 0.45f}};
+    for (const Case& c : cases) {
+        Image* image = MakeImage(c.sprite, canvas, {0, 0}, {300, 200});  // stretched: an ellipse
+        image->sprite = AssetRef<Sprite>(c.sprite);
+        Sprite* sprite = image->sprite.get();
+        UIBatch batch;
+        UIFrame frame = image->rectTransform()->Frame();
+        image->Populate(batch, frame);
+        ASSERT_EQ(batch.commands.size(), 1u) << c.sprite;
+        Vector2 lo = frame.ToScreen(frame.rect.min()), size = frame.ToScreen(frame.rect.max()) - lo;
+
+        // The triangles' uv follows the rect, and their area is a part of it.
+        float area = 0;
+        std::vector<std::array<Vector2, 3>> triangles;
+        for (size_t i = 0; i < batch.indices.size(); i += 3) {
+            std::array<Vector2, 3> t;
+            for (int k = 0; k < 3; ++k) {
+                const UIVertex& v = batch.vertices[batch.indices[i + size_t(k)]];
+                t[size_t(k)] = {v.x, v.y};
+                EXPECT_NEAR(v.x, lo.x + v.u * size.x, 1e-2f) << c.sprite;
+                EXPECT_NEAR(v.y, lo.y + v.v * size.y, 1e-2f) << c.sprite;
+                EXPECT_GE(v.u, -1e-5f);
+                EXPECT_LE(v.u, 1 + 1e-5f);
+            }
+            area += std::fabs((t[1].x - t[0].x) * (t[2].y - t[0].y) - (t[2].x - t[0].x) * (t[1].y - t[0].y)) / 2;
+            triangles.push_back(t);
+        }
+        EXPECT_LT(area, c.mostArea * size.x * size.y) << c.sprite;
+        auto covered = [&](Vector2 p) {
+            for (const auto& t : triangles) {
+                float d0 = (t[1].x - t[0].x) * (p.y - t[0].y) - (t[1].y - t[0].y) * (p.x - t[0].x);
+                float d1 = (t[2].x - t[1].x) * (p.y - t[1].y) - (t[2].y - t[1].y) * (p.x - t[1].x);
+                float d2 = (t[0].x - t[2].x) * (p.y - t[2].y) - (t[0].y - t[2].y) * (p.x - t[2].x);
+                if ((d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0)) return true;
+            }
+            return false;
+        };
+        // Every texel with any alpha, and its neighbours (what filtering blends in), lies under a triangle.
+        int visible = 0;
+        for (int y = 0; y < sprite->height(); ++y)
+            for (int x = 0; x < sprite->width(); ++x) {
+                float most = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) most = std::max(most, sprite->PixelAt(x + dx, y + dy).a);
+                if (most == 0) continue;
+                ++visible;
+                Vector2 uv{(float(x) + 0.5f) / float(sprite->width()), (float(y) + 0.5f) / float(sprite->height())};
+                EXPECT_TRUE(covered(lo + uv * size)) << c.sprite << " texel " << x << "," << y;
+            }
+        EXPECT_GT(visible, 1000) << c.sprite;
+
+        // Small: the whole quad.
+        image->rectTransform()->sizeDelta = {24, 24};
+        UIBatch small;
+        image->Populate(small, image->rectTransform()->Frame());
+        EXPECT_EQ(small.indices.size(), 6u) << c.sprite;
+    }
+}
