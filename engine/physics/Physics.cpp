@@ -1290,6 +1290,8 @@ public:
             btTransform start = Pose(at, rotation) * shapeLocal;
             btTransform end = Pose(at + left, rotation) * shapeLocal;
             Callback cb(b.body.get(), mask, start.getOrigin(), end.getOrigin());
+            // Every bounce stays within the first move's length of where the move began.
+            if (bounce == 0) GatherBlockers(*shape, start, length, cb);
             Sweep(shape, start, end, cb);
             if (!cb.hasHit()) {
                 at += left;
@@ -1306,31 +1308,43 @@ public:
         return at;
     }
 
-    // The shape's move from `start` to `end` against everything the callback takes, as Bullet's own
-    // sweep would report it. Boxes that stand square to the world's axes on both sides (walking actors
-    // with frozen rotation, walls, crates) are swept exactly by their faces; every other pair goes
-    // through Bullet's time-of-impact search, which costs a hundred times more and was a fifth of a busy
-    // room's frame.
-    void Sweep(const btConvexShape* shape, const btTransform& start, const btTransform& end,
-               btCollisionWorld::ClosestConvexResultCallback& cb) {
+    // What the callback takes among everything a move of the shape from `start` by at most `reach` can
+    // meet: the candidates of every bounce of one blocked move.
+    void GatherBlockers(const btConvexShape& shape, const btTransform& start, float reach,
+                        const btCollisionWorld::ConvexResultCallback& cb) {
         struct Gather : btBroadphaseAabbCallback {
-            std::vector<btCollisionObject*> list;
+            std::vector<btCollisionObject*>* list = nullptr;
             bool process(const btBroadphaseProxy* proxy) override {
-                list.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+                list->push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
                 return true;
             }
         } gather;
+        gather.list = &_blockers;
+        _blockers.clear();
+        btVector3 lo, hi;
+        shape.getAabb(start, lo, hi);
+        const btVector3 margin(reach, reach, reach);
+        _broadphase->aabbTest(lo - margin, hi + margin, gather);
+        std::erase_if(_blockers, [&cb](btCollisionObject* obj) { return !cb.needsCollision(obj->getBroadphaseHandle()); });
+    }
+
+    // The shape's move from `start` to `end` against the gathered blockers, as Bullet's own sweep would
+    // report it. Boxes that stand square to the world's axes on both sides (walking actors with frozen
+    // rotation, walls, crates) are swept exactly by their faces; every other pair goes through Bullet's
+    // time-of-impact search, which costs a hundred times more and was a fifth of a busy room's frame.
+    void Sweep(const btConvexShape* shape, const btTransform& start, const btTransform& end,
+               btCollisionWorld::ClosestConvexResultCallback& cb) {
         btVector3 lo, hi, endLo, endHi;
         shape->getAabb(start, lo, hi);
         shape->getAabb(end, endLo, endHi);
         lo.setMin(endLo);
         hi.setMax(endHi);
-        _broadphase->aabbTest(lo, hi, gather);
         btVector3 half, otherHalf;
         const bool square = SquareBox(*shape, start, half);
         const btVector3 motion = end.getOrigin() - start.getOrigin();
-        for (btCollisionObject* obj : gather.list) {
-            if (!cb.needsCollision(obj->getBroadphaseHandle())) continue;
+        for (btCollisionObject* obj : _blockers) {
+            const btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+            if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
             const btCollisionShape* other = obj->getCollisionShape();
             const btTransform& pose = obj->getWorldTransform();
             if (!square || !SquareBox(*other, pose, otherHalf)) {
@@ -1536,6 +1550,7 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _world;
 
+    std::vector<btCollisionObject*> _blockers;  // of the blocked move being worked out
     IdTable<ColliderRec> _colliders;
     IdTable<BodyRec> _bodies;
     std::unordered_map<const GameObject*, int> _bodyHolders;  // objects with registered bodies, and how many
