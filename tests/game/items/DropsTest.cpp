@@ -81,6 +81,28 @@ TEST_F(DropsTest, EachCopyBurstsWithItsOwnImpulseWithinTheForce) {
     EXPECT_NE(bodies[0]->velocity(), bodies[1]->velocity());
 }
 
+// Gears thrown from inside a standing enemy, as at its death, fall through it and through one another
+// onto the floor and come to rest there asleep: drops meet neither drops nor enemies.
+TEST_F(DropsTest, ThrownDropsComeToRestOnTheFloorAndSleep) {
+    Floor({0, 0, 0}, {20, 1, 20});
+    GameObject* enemy = GameObject::Create("Enemy");
+    enemy->layer = LayerMask::NameToLayer("Enemy");
+    enemy->transform()->SetPosition({0, 0.4f, 0});
+    enemy->AddComponent<BoxCollider>()->SetSize({0.6f, 0.8f, 0.55f});
+    enemy->AddComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    Dropper({Row("templates/drops/Gear", 1, 6, 0.2f)})->Drop();
+    Engine::RunSeconds(5);
+    int gears = 0;
+    ForEachSceneObject([&](GameObject& go) {
+        if (go.name != "Gear") return;
+        ++gears;
+        EXPECT_NEAR(go.transform()->position().y, 0.0f, 0.01f);
+        EXPECT_TRUE(go.GetComponent<Rigidbody>()->IsSleeping());
+    });
+    EXPECT_EQ(gears, 6);
+    EXPECT_NEAR(enemy->transform()->position().y, 0.4f, 0.01f);
+}
+
 TEST_F(DropsTest, AGearIsPaidOnAttractionAndFliesToThePlayerAtSeventeenUnitsASecond) {
     Save(0, 0, 0);
     Floor({0, 0, 0}, {20, 1, 20});
