@@ -161,11 +161,12 @@ std::string ParseLine(std::string_view raw, const std::vector<std::string>& w, S
     }
     if (verb == "tap") {
         c.kind = K::Tap;
-        if (w.size() == 2) {
+        if (w.size() == 2 || (w.size() == 3 && Lower(w[2]) == "optional")) {
             c.object = w[1];
+            c.optional = w.size() == 3;
             return c.object.empty() ? "the object name is empty" : "";
         }
-        return parseTarget(1, false, "tap NAME");
+        return parseTarget(1, false, "tap NAME [optional]");
     }
     if (verb == "press" || verb == "hold" || verb == "release") {
         c.kind = verb == "press" ? K::KeyPress : verb == "hold" ? K::KeyHold : K::KeyRelease;
@@ -375,6 +376,7 @@ bool InputScript::Execute(const ScriptCommand& c) {
             return true;
         }
         case K::Tap: {
+            if (c.optional && !(locator() && locator()(c.object))) return true;
             auto p = Resolve(c);
             if (!p) return false;
             Vector2 at = *p;

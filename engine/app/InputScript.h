@@ -47,6 +47,7 @@ struct ScriptCommand {
     double seconds = 0;
     Vector2 point{0, 0};
     bool hasPoint = false;  // `point` was given (else `object`, or nothing for "finger K up")
+    bool optional = false;  // "tap NAME optional": an object that is not on screen is no failure
     Vector2 direction{0, 0};
     std::string object;  // a named UI object; empty when `point` is used
     std::string text;    // key name, file or log text

@@ -210,6 +210,17 @@ TEST_F(InputScriptTest, TapClicksAButtonFoundByName) {
     EXPECT_EQ(clicks, 1);
     // The tap finger went down and up on the button's centre, a frame apart.
     EXPECT_THAT(seen, ElementsAre("f1 finger10 down 1260,340", "f2 finger10 up 1260,340"));
+
+    // "optional": a button on screen is tapped as before; one that is not is passed over, not failed.
+    seen.clear();
+    Play("tap PlayButton optional\nwait 2 frames\ntap CloseButton optional\nwait 2 frames\n");
+    RunToEnd();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_FALSE(script->failed());
+    EXPECT_EQ(seen.size(), 2u) << "the missing button is not tapped anywhere";
+    Play("tap CloseButton\n");
+    RunToEnd();
+    EXPECT_TRUE(script->failed()) << "without optional a missing button still fails";
 }
 
 TEST_F(InputScriptTest, JoystickHoldGivesItsDirectionUntilReleased) {
