@@ -69,6 +69,10 @@ std::vector<RouteStage> RouteStages() {
                 // The first segment's fights and walks are timed by hand from where the player stands
                 // after the walk before, not from where Continue puts it: the kills fall after it.
                 RouteStage stage{s.name.empty() ? file : s.name, std::move(s.commands), 0, !s.name.empty(), segment > 0};
+                // The play-through test plays each stage as a script of its own, and the next one starts
+                // a frame after the last one's log line: the runs here keep that frame, so they play the
+                // frames the test plays.
+                if (stage.logged) stage.commands += "wait 1 frames\n";
                 std::smatch m;
                 if (std::regex_match(stage.name, m, arrival)) stage.arrival = std::stoi(m[2]);
                 stages.push_back(std::move(stage));
