@@ -250,10 +250,17 @@ constexpr int kMaxPoint = 8;
 // turns loops over uniform arrays into slow gathers.
 //
 // The rooms' walls, floors and doors are palette meshes: every triangle samples one texel. Their texel is
-// read once per vertex and handed on flat (TEXTURED 2), the same colour a per-pixel lookup gives, without
-// a filtered texture lookup for each of the many pixels they cover; other textured surfaces sample per
-// pixel (TEXTURED 1).
+// read once per vertex (TEXTURED 2), the same colour a per-pixel lookup gives, without a filtered texture
+// lookup for each of the many pixels they cover; other textured surfaces sample per pixel (TEXTURED 1).
+//
+// Without point lights or a per-pixel texture nothing varies across a flat face at all, so the whole
+// colour (light, soft shoulder, emission) is made per vertex and the pixels only take it up
+// (PER_VERTEX_COLOUR): the same picture on flat faces, and on the smooth primitives a shoulder applied
+// before the interpolation instead of after, which differs by less than a shade.
 const char* kLightingCommon = R"(
+#define PER_VERTEX_COLOUR (POINT_COUNT == 0 && TEXTURED != 1)
+uniform vec4 uColor;
+uniform vec3 uEmission;
 uniform vec3 uAmbient;
 uniform vec3 uDirectionalToLight[2];
 uniform vec3 uDirectionalColor[2];
@@ -261,6 +268,7 @@ uniform vec4 uPointPositionRange[8];  // w: 1 / range²
 uniform vec3 uPointColor[8];
 #define WRAP(d) max((d) * 0.76923 + 0.23077, 0.0)
 #define DIRECTIONAL(i) light += uDirectionalColor[i] * WRAP(dot(n, uDirectionalToLight[i]));
+#define SHOULDER(rgb) (min(rgb, 0.8) + max(rgb - 0.8, 0.0) * 0.2 / (max(rgb - 0.8, 0.0) + 0.2))
 #define POINT(i) { \
         vec3 toLight = uPointPositionRange[i].xyz - vWorld; \
         float d2 = dot(toLight, toLight); \
@@ -281,6 +289,9 @@ layout(location = 8) in vec3 aNormal1;
 layout(location = 9) in vec3 aNormal2;
 uniform mat4 uViewProjection;
 uniform vec4 uUvTransform;
+#if PER_VERTEX_COLOUR
+out vec4 vColour;
+#else
 #if !UNLIT
 out vec3 vLight;
 #endif
@@ -288,11 +299,14 @@ out vec3 vLight;
 out vec3 vWorld;
 out vec3 vNormal;
 #endif
+#endif
 #if TEXTURED == 1
 out vec2 vUv;
 #elif TEXTURED == 2
 uniform sampler2D uTexture;
+#if !PER_VERTEX_COLOUR
 flat out vec4 vTexel;
+#endif
 #endif
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
@@ -305,24 +319,44 @@ void main() {
 #if DIRECTIONAL_COUNT > 1
     DIRECTIONAL(1)
 #endif
+#endif
+#if TEXTURED == 1
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#elif TEXTURED == 2
+    vec4 texel = textureLod(uTexture, aUv * uUvTransform.xy + uUvTransform.zw, 0.0);
+#endif
+#if PER_VERTEX_COLOUR
+    vec4 base = uColor;
+#if TEXTURED == 2
+    base *= texel;
+#endif
+#if UNLIT
+    vColour = vec4(base.rgb + uEmission, base.a);
+#else
+    vColour = vec4(SHOULDER(base.rgb * light) + uEmission, base.a);
+#endif
+#else
+#if !UNLIT
     vLight = light;
 #endif
 #if POINT_COUNT > 0
     vWorld = world.xyz;
     vNormal = n;
 #endif
-#if TEXTURED == 1
-    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-#elif TEXTURED == 2
-    vTexel = textureLod(uTexture, aUv * uUvTransform.xy + uUvTransform.zw, 0.0);
+#if TEXTURED == 2
+    vTexel = texel;
+#endif
 #endif
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kFragmentShader = R"(
-uniform vec4 uColor;
-uniform vec3 uEmission;
+out vec4 fragColor;
+#if PER_VERTEX_COLOUR
+in vec4 vColour;
+void main() { fragColor = vColour; }
+#else
 uniform sampler2D uTexture;
 #if !UNLIT
 in vec3 vLight;
@@ -336,7 +370,6 @@ in vec2 vUv;
 #elif TEXTURED == 2
 flat in vec4 vTexel;
 #endif
-out vec4 fragColor;
 void main() {
     vec4 base = uColor;
 #if TEXTURED == 1
@@ -374,12 +407,11 @@ void main() {
 #if POINT_COUNT > 7
     POINT(7)
 #endif
-    rgb *= light;
-    vec3 over = max(rgb - 0.8, 0.0);
-    rgb = min(rgb, 0.8) + over * 0.2 / (over + 0.2);
+    rgb = SHOULDER(rgb * light);
 #endif
     fragColor = vec4(rgb + uEmission, base.a);
 }
+#endif
 )";
 
 struct Shader {
