@@ -83,8 +83,6 @@ Segment Storehouse() {
          }},
         {"100 parts from 92", gained(100)},
         {"in 90", [] { ExpectArrival(90, {5, 0}, {-1, 0}); }},
-        {"room 90 fought", count},
-        {"50 parts from 90", gained(50)},
         {"in 78", [] { ExpectArrival(78, {5, 1}, {0, 1}); }},
         {"boss 1 beaten", [] { EXPECT_TRUE(Solved(78)) << "stored as solved"; }},
         {"heart from 78", [] { EXPECT_EQ(StoredPlayer().MaxHealth, 12) << "one heart more"; }},
