@@ -6,6 +6,9 @@
 //   two frames are still being drawn);
 // - room_change_*: from the start of the frame in which the player touched a door to the end of the
 //   first frame of the new room (the fade out, the scene load and both passes of the build);
+//   room_change_logic_*: the same frames' engine steps less their drawing (the work of the change
+//   itself, without the fade's frames being drawn);
+// - logic_frames_over_2ms: frames outside room changes whose logic took more than 2 ms;
 // - rss_first_room_mb, rss_end_mb, rss_max_mb: resident memory once the first room is built, at the
 //   end, and the highest seen (sampled every second of game time).
 //   build/benchmarks --benchmark_filter=PlayThrough
@@ -84,12 +87,12 @@ void BM_PlayThrough(benchmark::State& state) {
             state.SkipWithError("the application did not start");
             return;
         }
-        std::vector<double> logic, render, changes;
+        std::vector<double> logic, render, changes, changeLogic;
         double rssFirstRoom = 0, rssMax = 0;
         int64_t frames = 0;
         int room = GameData::GetCurrentRoomNumber();
         bool changing = false;
-        double changeMs = 0;
+        double changeMs = 0, changeLogicMs = 0;
         bool failed = false;
         for (const playthrough::Segment& segment : route) {
             // Stage by stage, as the play-through test plays them (each stage starts a frame after the
@@ -111,7 +114,7 @@ void BM_PlayThrough(benchmark::State& state) {
                     if (now != room && SceneManager::GetActiveScene()->name() == "GameScene") {
                         room = now;
                         changing = true;
-                        changeMs = 0;
+                        changeMs = changeLogicMs = 0;
                     }
                     if (!changing) {  // the frames of a room change count as the change
                         const Engine::StepTimes& times = Engine::LastStepTimes();
@@ -120,8 +123,10 @@ void BM_PlayThrough(benchmark::State& state) {
                     }
                     if (changing) {
                         changeMs += frameMs;
+                        changeLogicMs += Engine::LastStepTimes().logicMs;
                         if (RoomBuilt()) {
                             changes.push_back(changeMs);
+                            changeLogic.push_back(changeLogicMs);
                             changing = false;
                         }
                     }
@@ -136,7 +141,7 @@ void BM_PlayThrough(benchmark::State& state) {
         const double rssEnd = ResidentMegabytes();
         rssMax = std::max(rssMax, rssEnd);
         if (failed) state.SkipWithError("a script of the route failed (ECHO=1 shows the log)");
-        const Spread logicMs = Of(logic), renderMs = Of(render), change = Of(changes);
+        const Spread logicMs = Of(logic), renderMs = Of(render), change = Of(changes), changeWork = Of(changeLogic);
         state.counters["frames"] = static_cast<double>(frames);
         state.counters["game_seconds"] = static_cast<double>(frames) / 60.0;
         state.counters["logic_mean_ms"] = logicMs.mean;
@@ -148,6 +153,10 @@ void BM_PlayThrough(benchmark::State& state) {
         state.counters["room_changes"] = static_cast<double>(changes.size());
         state.counters["room_change_mean_ms"] = change.mean;
         state.counters["room_change_max_ms"] = change.worst;
+        state.counters["room_change_logic_mean_ms"] = changeWork.mean;
+        state.counters["room_change_logic_max_ms"] = changeWork.worst;
+        state.counters["logic_frames_over_2ms"] =
+            static_cast<double>(std::count_if(logic.begin(), logic.end(), [](double ms) { return ms > 2.0; }));
         state.counters["rss_first_room_mb"] = rssFirstRoom;
         state.counters["rss_end_mb"] = rssEnd;
         state.counters["rss_max_mb"] = rssMax;
