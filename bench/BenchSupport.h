@@ -3,12 +3,16 @@
 // store elsewhere after that.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <system_error>
 
 #include "engine/animation/Animation.h"
+#include "engine/app/SceneLoader.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
 #include "engine/core/Math.h"
@@ -66,6 +70,22 @@ struct ScratchDataRoot : ScratchFolder {
         : ScratchFolder(prefix),
           workspace{room_fixture::MakeDataRoot(SourceRoot(), scratch, realLevels), scratch / "store"} {}
 };
+
+// The process's resident memory, in MB.
+inline double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The current room stands built and shown: no fade out or scene load under way, both passes done.
+inline bool RoomBuilt() {
+    SceneLoader* loader = SceneLoader::Existing();
+    auto* builder = FindObjectOfType<LevelBuilderGame>();
+    return (!loader || loader->state() != SceneLoader::State::FadingOut) && !SceneManager::IsLoadPending() && builder &&
+           builder->SecondPassDone();
+}
 
 enum class Sound { Off, On };
 

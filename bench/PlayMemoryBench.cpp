@@ -7,11 +7,8 @@
 // The default play is two minutes; GEARKEEP_PLAY_MINUTES=10 runs the ten-minute form.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -27,13 +24,6 @@ namespace {
 
 constexpr int kFramesPerSecond = 60;
 constexpr int kSampleFrames = 10 * kFramesPerSecond;
-
-double ResidentMegabytes() {
-    std::ifstream statm("/proc/self/statm");
-    long long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 std::string ScenarioScript(const char* name) {
     auto text = Resources::ReadFile(bench::SourceRoot() / "tests/scenarios" / name);
@@ -57,7 +47,7 @@ void BM_PlayMemory(benchmark::State& state) {
     Debug::SetEcho(std::getenv("ECHO") != nullptr);
     Resources::SetDataRoot(bench::SourceRoot());
     for (auto _ : state) {
-        double before = ResidentMegabytes();
+        double before = bench::ResidentMegabytes();
         GameData::ClearStaticState();
         ComixController::ComixNumber = 1;
         TestHarness::Options options;
@@ -77,7 +67,7 @@ void BM_PlayMemory(benchmark::State& state) {
                 room = now;
                 ++roomChanges;
             }
-            if (frame % kSampleFrames == 0) samples.push_back(ResidentMegabytes());
+            if (frame % kSampleFrames == 0) samples.push_back(bench::ResidentMegabytes());
         }
         auto warm = samples.begin() + std::min<std::ptrdiff_t>(60 / 10, std::ssize(samples) - 1);
         auto [low, high] = std::minmax_element(warm, samples.end());

@@ -15,12 +15,9 @@
 // GEARKEEP_PLAY_SEGMENTS=N plays the first N segments only.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -29,30 +26,14 @@
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/app/InputScript.h"
-#include "engine/app/SceneLoader.h"
 #include "engine/app/TestHarness.h"
 #include "engine/core/Log.h"
 #include "game/app/ComixController.h"
 #include "game/persistence/GameData.h"
-#include "game/rooms/LevelBuilderGame.h"
 #include "tests/scenarios/PlayThrough.h"
 #include "tests/scenarios/ScenarioSupport.h"
 
 namespace {
-
-double ResidentMegabytes() {
-    std::ifstream statm("/proc/self/statm");
-    long long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-bool RoomBuilt() {
-    SceneLoader* loader = SceneLoader::Existing();
-    auto* builder = FindObjectOfType<LevelBuilderGame>();
-    return (!loader || loader->state() != SceneLoader::State::FadingOut) && !SceneManager::IsLoadPending() && builder &&
-           builder->SecondPassDone();
-}
 
 struct Spread {
     double mean = 0, p99 = 0, worst = 0;
@@ -124,21 +105,21 @@ void BM_PlayThrough(benchmark::State& state) {
                     if (changing) {
                         changeMs += frameMs;
                         changeLogicMs += Engine::LastStepTimes().logicMs;
-                        if (RoomBuilt()) {
+                        if (bench::RoomBuilt()) {
                             changes.push_back(changeMs);
                             changeLogic.push_back(changeLogicMs);
                             changing = false;
                         }
                     }
-                    if (rssFirstRoom == 0 && RoomBuilt()) rssFirstRoom = ResidentMegabytes();
-                    if (++frames % 60 == 0) rssMax = std::max(rssMax, ResidentMegabytes());
+                    if (rssFirstRoom == 0 && bench::RoomBuilt()) rssFirstRoom = bench::ResidentMegabytes();
+                    if (++frames % 60 == 0) rssMax = std::max(rssMax, bench::ResidentMegabytes());
                 }
                 if (script->failed()) failed = true;
                 if (failed) break;
             }
             if (failed) break;
         }
-        const double rssEnd = ResidentMegabytes();
+        const double rssEnd = bench::ResidentMegabytes();
         rssMax = std::max(rssMax, rssEnd);
         if (failed) state.SkipWithError("a script of the route failed (ECHO=1 shows the log)");
         const Spread logicMs = Of(logic), renderMs = Of(render), change = Of(changes), changeWork = Of(changeLogic);

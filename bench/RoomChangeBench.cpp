@@ -36,13 +36,6 @@ struct ChangeBench : bench::ScratchDataRoot {
     }
 };
 
-bool RoomBuilt() {
-    SceneLoader* loader = SceneLoader::Existing();
-    auto* builder = FindObjectOfType<LevelBuilderGame>();
-    return (!loader || loader->state() != SceneLoader::State::FadingOut) && !SceneManager::IsLoadPending() && builder &&
-           builder->SecondPassDone();
-}
-
 // The open door of the built room that leads to `place`.
 DoorController* DoorTowards(Vector2Int place) {
     auto* room = FindObjectOfType<RoomController>();
@@ -66,7 +59,7 @@ void BM_RoomChangeThroughDoor(benchmark::State& state) {
     world.ActivateRoom(89);
     world.Save();
     SceneManager::LoadSceneImmediate("GameScene");
-    for (int i = 0; i < 10 && !RoomBuilt(); ++i) Engine::Step(1.0f / 60.0f);
+    for (int i = 0; i < 10 && !bench::RoomBuilt(); ++i) Engine::Step(1.0f / 60.0f);
     double total = 0, build = 0, slowest = 0;
     int changes = 0, frames = 0, failed = 0;
     Vector2Int places[2] = {{4, 0}, {3, 0}};
@@ -90,7 +83,7 @@ void BM_RoomChangeThroughDoor(benchmark::State& state) {
                 fading = false;
                 switched = std::chrono::steady_clock::now();
             }
-            if (RoomBuilt()) break;
+            if (bench::RoomBuilt()) break;
         }
         Engine::Step(1.0f / 60.0f);  // the first frame of the new room
         auto end = std::chrono::steady_clock::now();
