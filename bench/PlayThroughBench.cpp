@@ -53,7 +53,7 @@ void BM_PlayThrough(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Debug::SetEcho(std::getenv("ECHO") != nullptr);
     Resources::SetDataRoot(bench::SourceRoot());
-    std::vector<playthrough::Segment> route = playthrough::WrittenRoute();
+    std::vector<playthrough::Segment> route = playthrough::Route();
     if (const char* n = std::getenv("GEARKEEP_PLAY_SEGMENTS"))
         route.resize(std::min(route.size(), static_cast<size_t>(std::max(1, std::atoi(n)))));
     for (auto _ : state) {

@@ -10,18 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace playthrough {
 
 std::vector<Segment> Route() { return {Beginning(), Storehouse(), GardenAndHalls(), EastAndNorth(), TheEnd()}; }
-
-std::vector<Segment> WrittenRoute() {
-    std::vector<Segment> route = Route();
-    auto missing = std::find_if(route.begin(), route.end(), [](const Segment& s) { return s.scripts.empty(); });
-    route.erase(missing, route.end());
-    return route;
-}
 
 void Seed(const Start& start) {
     SettingsStore::SetInt("room-x", start.place.x);

@@ -43,16 +43,13 @@ struct Segment {
 
 inline void PrintTo(const Segment& segment, std::ostream* out) { *out << segment.name; }
 
-// The segments, in the route's order. A segment that is not written yet has no scripts.
+// The segments, in the route's order.
 Segment Beginning();       // a new game to the arrival in 84 from below
 Segment Storehouse();      // the arrival in 84 from below to the arrival in 64 from below
 Segment GardenAndHalls();  // the arrival in 64 from below to the arrival in 81 from below
 Segment EastAndNorth();    // the arrival in 81 from below to the arrival in 11 from below with the gold key
 Segment TheEnd();          // the arrival in 11 from below to the credits and back to the main menu
 std::vector<Segment> Route();
-// The route from a new game as far as it is written: up to the first segment without scripts, since a
-// later one starts where the missing one would have ended.
-std::vector<Segment> WrittenRoute();
 
 // Puts the store where `start` says (the harness's store must be open, no game scene loaded yet).
 void Seed(const Start& start);

@@ -62,7 +62,7 @@ struct RouteStage {
 std::vector<RouteStage> RouteStages() {
     std::vector<RouteStage> stages;
     const std::regex arrival("^(back )?in (\\d+)\\b.*");
-    const std::vector<playthrough::Segment> route = playthrough::WrittenRoute();
+    const std::vector<playthrough::Segment> route = playthrough::Route();
     for (size_t segment = 0; segment < route.size(); ++segment)
         for (const std::string& file : route[segment].scripts)
             for (scenario::Stage& s : scenario::Stages(scenario::Script(file.c_str()))) {

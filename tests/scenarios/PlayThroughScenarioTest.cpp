@@ -27,7 +27,7 @@ TEST_F(PlayThroughScenario, FromANewGameAlongTheRoute) {
     TestHarness h(options);
     ASSERT_TRUE(h.started());
     const int64_t firstFrame = Time::frameCount();
-    for (const Segment& segment : playthrough::WrittenRoute()) {
+    for (const Segment& segment : playthrough::Route()) {
         playthrough::Play(h, segment);
         ASSERT_FALSE(HasFailure()) << "the route breaks in " << segment.name;
     }
