@@ -6,8 +6,7 @@
 #include "game/app/SoundController.h"
 #include "game/combat/DamageableObject.h"
 #include "game/persistence/GameData.h"
-
-#include <algorithm>
+#include "game/rooms/PlayerSaver.h"
 
 void TestFunctionsController::Update() {
     for (auto& object : _objectsToHide)
@@ -28,11 +27,7 @@ void TestFunctionsController::JumpToRandomRoom() {
     GameData::SetNewRoom(place, true);
 
     // The player's health goes into the record, as leaving a room through a door does.
-    if (health) {
-        PlayerData record = GameData::GetPlayer();
-        record.Health = std::max(1, static_cast<int>(health->GetHealth()));
-        GameData::SavePlayer(record);
-    }
+    if (health) PlayerSaver::SaveLiveHealth(health);
     AppFlow::LoadScene("GameScene-PC", 0.2f, false);
 }
 

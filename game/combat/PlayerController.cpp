@@ -12,6 +12,7 @@
 #include "game/combat/PlayerStatusBar.h"
 #include "game/persistence/GameData.h"
 #include "game/persistence/Inventory.h"
+#include "game/rooms/PlayerSaver.h"
 
 #include <limits>
 
@@ -358,7 +359,11 @@ void PlayerController::SetTag(const std::string& tag) {
 }
 
 void PlayerController::Resurrect() {
-    if (DamageableObject* damageable = _damageable.get()) damageable->Heal(999);
+    // The medical kit was stored as used when the player died; its full health is stored with it.
+    if (DamageableObject* damageable = _damageable.get()) {
+        damageable->Heal(999);
+        PlayerSaver::SaveLiveHealth(this);
+    }
     if (Animator* a = animator()) a->Play("Idle");
     SetTag("Player");
     SetEnabled(true);

@@ -7,6 +7,7 @@
 #include "game/items/DropItemController.h"
 #include "game/items/MagnetizedObjectController.h"
 #include "game/persistence/GameData.h"
+#include "game/rooms/PlayerSaver.h"
 
 void DropCollector::OnTriggerEnter(Collider& other) {
     GameObject* drop = other.gameObject();
@@ -21,7 +22,10 @@ void DropCollector::OnTriggerEnter(Collider& other) {
     SoundController* sound = SoundController::Instance.get();
     switch (item->Type) {
         case DropItemType::Heal:
-            if (auto* health = GetComponentInParent<DamageableObject>()) health->Heal(1);
+            if (auto* health = GetComponentInParent<DamageableObject>()) {
+                health->Heal(1);
+                PlayerSaver::SaveLiveHealth(this);
+            }
             if (sound) sound->CollectHeal();
             break;
         case DropItemType::Coin:

@@ -94,11 +94,6 @@ void ChangePlayerRecord(Change change) {
     if (PlayerController* controller = Player()) controller->UpdateWeapon(player);
 }
 
-void SavePlayer() {
-    if (PlayerController* player = Player())
-        if (auto* saver = player->GetComponent<PlayerSaver>()) saver->Save();
-}
-
 void OpenMap(bool teleportation) {
     if (InterfaceController* hud = Hud()) {
         hud->SetMapTeleportation(teleportation);
@@ -193,10 +188,7 @@ void UsableObjectController::IncreasePlayerHealthBy1AndSave() {
     }
     health->IncreaseMaxHealth(1);
     health->Heal(999);
-    if (PlayerSaver* saver = player->GetComponent<PlayerSaver>())
-        saver->Save();
-    else
-        Debug::LogWarning("UsableObjectController: the player has no saver; the new health is not stored");
+    PlayerSaver::SaveLiveHealth(player);
     Medium("MaximumHealthIncreased", &UIMessageSystem::IconHeart);
 }
 
@@ -334,12 +326,15 @@ void UsableObjectController::UseShootingRangeTerminal(const ObjectTypeInfo&) {
 void UsableObjectController::UseHeal(const ObjectTypeInfo&) {
     if (auto* source = GetComponent<AudioSource>()) source->Play();
     if (PlayerController* player = Player())
-        if (auto* health = player->GetComponent<DamageableObject>()) health->Heal(999);
+        if (auto* health = player->GetComponent<DamageableObject>()) {
+            health->Heal(999);
+            PlayerSaver::SaveLiveHealth(player);
+        }
     Small(Term("HealthRestored"));
 }
 
 void UsableObjectController::UseTeleport(const ObjectTypeInfo&) {
-    SavePlayer();
+    PlayerSaver::SaveLiveHealth();
     OpenMap(true);
 }
 

@@ -40,10 +40,7 @@ void DoorUser::UseDoor(DoorController& door) {
     // The new room and the player's health are one change of the store.
     GameData::SaveTogether([&] {
         GameData::SetNewRoom(door.DestinationRoomCoordinate, false);
-        if (auto* saver = GetComponentInParent<PlayerSaver>())
-            saver->Save();
-        else if (auto* any = FindObjectOfType<PlayerSaver>())
-            any->Save();
+        PlayerSaver::SaveLiveHealth(this);
     });
     if (SoundController* sound = SoundController::GetInstance()) sound->RoomExit();
     FadeTo(SceneManager::GetActiveScene()->name());
@@ -54,7 +51,7 @@ void DoorUser::Teleport(Vector2Int place) {
     if (SoundController* sound = SoundController::GetInstance()) sound->Teleportation();
     GameData::SaveTogether([&] {
         GameData::SetNewRoom(place, true);
-        if (auto* saver = FindObjectOfType<PlayerSaver>()) saver->Save();
+        PlayerSaver::SaveLiveHealth();
     });
     FadeTo(GameScene);
 }

@@ -18,3 +18,13 @@ void PlayerSaver::Save() {
     player.MaxHealth = health->GetMaxHealth();
     GameData::SavePlayer(player);
 }
+
+void PlayerSaver::SaveLiveHealth(const Component* near) {
+    PlayerSaver* saver = near ? near->GetComponentInParent<PlayerSaver>() : nullptr;
+    if (!saver) saver = FindObjectOfType<PlayerSaver>();
+    if (!saver) {
+        Debug::LogWarning("PlayerSaver: no player saver in the scene; the player's health is not stored");
+        return;
+    }
+    saver->Save();
+}

@@ -236,7 +236,7 @@ TEST_F(UsableScenario, TheGeneratorOf42PowersHome) {
     EXPECT_FLOAT_EQ(RenderSettings::ambientIntensity, 1.0f) << "the generator still runs";
 }
 
-TEST_F(UsableScenario, TheHealStationOf23RestoresHealth) {
+TEST_F(UsableScenario, TheHealStationOf23RestoresHealthAndAKilledAppKeepsIt) {
     Play(23, [] {
         PlayerData p = GameData::GetPlayer();
         p.Health = 3;
@@ -248,6 +248,14 @@ TEST_F(UsableScenario, TheHealStationOf23RestoresHealth) {
     Press("UseButton");
     EXPECT_FLOAT_EQ(health->GetHealth(), 10);
     EXPECT_EQ(SmallText(), Localization::Get("HealthRestored"));
+
+    // The app is killed while the player stands in 23: a new process opens the file and builds the room
+    // from what it holds.
+    SettingsStore::Close();
+    ASSERT_TRUE(SettingsStore::Open(h->dataDir()));
+    Enter(23);
+    EXPECT_EQ(GameData::GetPlayer().Health, 10);
+    EXPECT_FLOAT_EQ(Player()->GetComponent<DamageableObject>()->GetHealth(), 10);
 }
 
 TEST_F(UsableScenario, TheSupportRoomsTerminalPausesWithItsLetterAndOpensAHiddenFloor) {

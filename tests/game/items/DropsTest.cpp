@@ -140,6 +140,7 @@ TEST_F(DropsTest, AHeartHealsByOneAndIsAbsorbedEvenAtFullHealth) {
         Engine::RunSeconds(0.5f);
         EXPECT_FALSE(heart);
         EXPECT_EQ(Health(player)->GetHealth(), std::min(health + 1, 10.0f));
+        EXPECT_EQ(GameData::GetPlayer().Health, static_cast<int>(std::min(health + 1, 10.0f))) << "stored at once";
         EXPECT_EQ(sounds->playedCount(), played + 1);
     }
 }

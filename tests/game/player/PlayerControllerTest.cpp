@@ -170,6 +170,7 @@ TEST_F(PlayerTest, AMedicalKitBringsThePlayerBackWhereItFellAfterASecond) {
     EXPECT_TRUE(player->enabled());
     EXPECT_EQ(player->gameObject()->tag, "Player");
     EXPECT_EQ(Health(player)->GetHealth(), 10.0f);
+    EXPECT_EQ(GameData::GetPlayer().Health, 10) << "stored with the kit's use";
     EXPECT_NEAR(VectorMath::Distance(player->transform()->position(), spot), 0.0f, 0.02f);
     EXPECT_FALSE(SceneLoader::Instance()->isLoading());
 }

@@ -185,7 +185,7 @@ TEST_F(UseTableTest, StationsTerminalsAndLocksDoWhatTheirRowSays) {
     GameObject* rangeObject = GameObject::Create("Range");
     auto* range = rangeObject->AddComponent<RecordingRange>();
     const Case cases[] = {
-        {"heal station: full health, nothing stored", T::Heal, 0,
+        {"heal station: full health, stored at once", T::Heal, 0,
          [&] {
              health()->Setup(3, 10);
              PlayerData p = GameData::GetPlayer();
@@ -195,7 +195,7 @@ TEST_F(UseTableTest, StationsTerminalsAndLocksDoWhatTheirRowSays) {
          Shown::Small, L("HealthRestored"), Sound::Other,
          [&] {
              EXPECT_EQ(health()->GetHealth(), 10);
-             EXPECT_EQ(GameData::GetPlayer().Health, 3);
+             EXPECT_EQ(GameData::GetPlayer().Health, 10);
          }},
         {"security terminal: big, paused", T::InfoTerminal1, 0, [] {}, Shown::Big, L("InfoTerminalMessage1"), Sound::Other,
          [&] {
