@@ -54,6 +54,7 @@ struct AudioState {
     std::vector<SilentVoice> silent;
     uint64_t nextSerial = 1;
     uint64_t started = 0;
+    uint64_t decoded = 0;
     std::set<AudioClip*> clips;
 
     std::mutex queueMutex;
@@ -205,6 +206,7 @@ void Audio::Close() {
 
 bool Audio::deviceOpen() { return A().open; }
 uint64_t Audio::soundsStarted() { return A().started; }
+uint64_t Audio::clipsDecoded() { return A().decoded; }
 
 // ------------------------------------------------------------------------------------------ [voices]
 
@@ -237,6 +239,7 @@ Mix_Chunk* ChunkOf(const AudioClip& clip) {
     auto& n = AudioClipAccess::NativeOf(clip);
     if (n.chunk || n.chunkFailed || !A().open) return n.chunk;
     n.chunk = Mix_LoadWAV_RW(SDL_RWFromFile(AudioClipAccess::FileOf(clip).string().c_str(), "rb"), 1);
+    if (n.chunk) ++A().decoded;
     if (!n.chunk) {
         n.chunkFailed = true;
         Debug::LogError("AudioClip: cannot decode \"" + AudioClipAccess::FileOf(clip).string() + "\" (" + Mix_GetError() + ")");

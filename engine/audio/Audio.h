@@ -25,8 +25,8 @@
 // ------------------------------------------------------------------------------------------ [clips]
 
 // A sound file (WAV or Ogg Vorbis) under assets/, e.g. "sounds/ui/Click" for assets/sounds/ui/Click.wav.
-// Short clips are decoded into memory when loaded; long ones (music) are decoded on first use, and
-// stream from the file when played on the music group.
+// Loading reads only the header. A clip played on channels is decoded into memory at its first play;
+// on the music group it streams from the file instead.
 class AudioClip {
 public:
     ~AudioClip();
@@ -44,9 +44,6 @@ public:
     static std::shared_ptr<AudioClip> FromFile(const std::filesystem::path& file, std::string name);
     // The loader behind Assets::Load<AudioClip>: tries <path>.wav, then <path>.ogg.
     static std::shared_ptr<AudioClip> LoadAsset(const std::string& assetPath);
-
-    // Clips longer than this are not decoded at load time.
-    static constexpr float kDecodeOnLoadSeconds = 10.0f;
 
 private:
     AudioClip() = default;
@@ -174,6 +171,8 @@ public:
     static bool deviceOpen();
     // Sounds started since the process began (all groups); a test aid that counts real starts.
     static uint64_t soundsStarted();
+    // Clips whose samples were decoded into memory since the process began; a test aid.
+    static uint64_t clipsDecoded();
 };
 
 // Registers the AudioClip and AudioMixer loaders with Assets, AudioSource with the component registry

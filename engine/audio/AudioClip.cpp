@@ -168,9 +168,9 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file
     clip->_channels = header->channels;
     clip->_native = std::make_unique<Native>();
     AudioBackend::TrackClip(clip.get());
-    // Effects are decoded now so their first play does not stall a frame; music waits until it plays.
-    AudioBackend::EnsureOpen();
-    if (AudioBackend::IsOpen() && clip->_length <= kDecodeOnLoadSeconds && !AudioBackend::ChunkOf(*clip)) return nullptr;
+    // No samples yet: a clip on the music group streams from its file and never needs them, and one
+    // played on channels is decoded at its first play (an effect at the device's rate takes well under
+    // a millisecond; music at another rate would take the resampler tens of milliseconds a clip).
     return clip;
 }
 

@@ -146,6 +146,48 @@ TEST_F(AudioFileTest, LongFilesReadTheirLengthFromTheirEnds) {
     EXPECT_TRUE(capture.ContainsError("noise.wav\" is not a WAV or Ogg Vorbis file"));
 }
 
+// Loading reads headers only: the samples are decoded at a clip's first play on channels, once, and
+// never for the music stream; a file whose header reads but whose samples do not is refused at its
+// first play with one log line.
+TEST_F(AudioFileTest, SamplesAreDecodedAtTheFirstPlayOnChannelsAndNeverForTheMusicStream) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ASSERT_TRUE(Audio::Open());
+    WriteAsset("sounds/tune.wav", Wav(Chunk("data", 96000, 96000)));
+    std::string oddBytes = Wav(Chunk("data", 9600, 9600));
+    oddBytes[20] = 0x55;  // a format tag that is not PCM
+    WriteAsset("sounds/odd.wav", oddBytes);
+    auto speaker = [](const char* group) {
+        auto* source = GameObject::Create(group)->AddComponent<AudioSource>();
+        source->playOnAwake = false;
+        source->outputAudioMixerGroup = group;
+        return source;
+    };
+    AudioSource* music = speaker("Music");
+    AudioSource* effects = speaker("SoundEffects");
+    const uint64_t before = Audio::clipsDecoded();
+
+    music->clip = AssetRef<AudioClip>("sounds/tune");
+    auto odd = Assets::Load<AudioClip>("sounds/odd");
+    ASSERT_TRUE(music->clip.get() && odd);
+    EXPECT_EQ(Audio::clipsDecoded(), before);
+    music->Play();
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_EQ(Audio::clipsDecoded(), before);
+
+    effects->PlayOneShot(music->clip.get());
+    effects->PlayOneShot(music->clip.get());
+    EXPECT_EQ(effects->playingSounds(), 2);
+    EXPECT_EQ(Audio::clipsDecoded(), before + 1);
+
+    LogCapture capture;
+    effects->PlayOneShot(odd.get());
+    effects->PlayOneShot(odd.get());
+    EXPECT_EQ(effects->playingSounds(), 2);
+    EXPECT_EQ(capture.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(capture.ContainsError("cannot decode \"" + (root / "assets/sounds/odd.wav").string()));
+    Audio::Open({.silent = true});
+}
+
 TEST_F(AudioTest, WithoutDeviceIsPlayingFollowsTheClipLengthOnTheEngineClock) {
     OpenSilent();
     AudioSource* once = MakeSource("sounds/engine-test/beep");  // 0.1 s
