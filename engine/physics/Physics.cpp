@@ -22,6 +22,9 @@
 #include "engine/physics/detail/PhysicsInternal.h"
 #include "engine/scene/ComponentRegistry.h"
 
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
@@ -297,6 +300,118 @@ struct LayerFilter : btOverlapFilterCallback {
     }
 };
 
+// A box whose pose turns its axes onto the world's (in any order, either way round): its half size
+// along the world's axes.
+bool SquareBox(const btCollisionShape& shape, const btTransform& pose, btVector3& half) {
+    if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    const btVector3 own = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+    const btMatrix3x3& m = pose.getBasis();
+    half.setZero();
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const float a = std::fabs(m[row][col]);
+            if (a > 1e-5f && a < 1 - 1e-5f) return false;
+            if (a >= 1 - 1e-5f) half[row] += own[col];
+        }
+    return true;
+}
+
+// Whether contacts can turn the object: a static or kinematic one never, a body with all three
+// rotations frozen neither.
+bool Turns(const btCollisionObject* object) {
+    const btRigidBody* body = btRigidBody::upcast(object);
+    return body && !body->isStaticOrKinematicObject() && !body->getAngularFactor().fuzzyZero();
+}
+
+// Box against box. When both stand square to the world's axes and neither can turn (walking actors with
+// frozen rotation on floors, against walls, crates and each other), their contact is one point in the
+// middle of the face they share, on the axis of least overlap: for bodies that only move, that point
+// pushes and rubs exactly as the four corners of the patch would, and the solver gets a quarter of the
+// rows. The general test that finds those four corners was a seventh of a busy room's frame, and their
+// rows most of its solver. Every other pair of boxes goes to that general test.
+class SquareBoxAlgorithm final : public btActivatingCollisionAlgorithm {
+public:
+    SquareBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
+                       const btCollisionObjectWrapper* b)
+        : btActivatingCollisionAlgorithm(info, a, b) {
+        if (m_dispatcher->needsCollision(a->getCollisionObject(), b->getCollisionObject()))
+            _manifold = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
+    }
+    ~SquareBoxAlgorithm() override {
+        if (_manifold) m_dispatcher->releaseManifold(_manifold);
+    }
+
+    void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, const btDispatcherInfo& info,
+                          btManifoldResult* result) override {
+        if (!_manifold) return;
+        result->setPersistentManifold(_manifold);
+        const btTransform& poseA = a->getWorldTransform();
+        const btTransform& poseB = b->getWorldTransform();
+        btVector3 halfA, halfB;
+        if (Turns(a->getCollisionObject()) || Turns(b->getCollisionObject()) || !SquareBox(*a->getCollisionShape(), poseA, halfA) ||
+            !SquareBox(*b->getCollisionShape(), poseB, halfB)) {
+            btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+            input.m_maximumDistanceSquared = BT_LARGE_FLOAT;
+            input.m_transformA = poseA;
+            input.m_transformB = poseB;
+            btBoxBoxDetector detector(static_cast<const btBoxShape*>(a->getCollisionShape()),
+                                      static_cast<const btBoxShape*>(b->getCollisionShape()));
+            detector.getClosestPoints(input, *result, info.m_debugDraw);
+        } else {
+            AddSquareContact(poseA.getOrigin(), halfA, poseB.getOrigin(), halfB, *result);
+        }
+        // Points kept from earlier steps are checked against the new poses; those that came apart go.
+        result->refreshContactPoints();
+    }
+
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&, btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        if (_manifold) manifolds.push_back(_manifold);
+    }
+
+    // Like the general test, boxes that do not touch add no point (earlier points last while they stay
+    // within the contact distance).
+    static void AddSquareContact(const btVector3& centreA, const btVector3& halfA, const btVector3& centreB,
+                                 const btVector3& halfB, btManifoldResult& result) {
+        const btVector3 at = centreB - centreA;
+        int axis = -1;
+        float least = 0;
+        for (int i = 0; i < 3; ++i) {
+            const float overlap = halfA[i] + halfB[i] - std::fabs(at[i]);
+            if (overlap < 0) return;
+            if (axis < 0 || overlap < least) {
+                axis = i;
+                least = overlap;
+            }
+        }
+        btVector3 point;
+        for (int i = 0; i < 3; ++i) {
+            const float lo = std::max(centreA[i] - halfA[i], centreB[i] - halfB[i]);
+            const float hi = std::min(centreA[i] + halfA[i], centreB[i] + halfB[i]);
+            point[i] = 0.5f * (lo + hi);
+        }
+        // On B's face towards A; the normal points from B to A.
+        const float side = at[axis] >= 0 ? 1.0f : -1.0f;
+        point[axis] = centreB[axis] - side * halfB[axis];
+        btVector3 normal(0, 0, 0);
+        normal[axis] = -side;
+        result.addContactPoint(normal, point, -least);
+    }
+
+    struct CreateFunc : btCollisionAlgorithmCreateFunc {
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
+                                                       const btCollisionObjectWrapper* b) override {
+            void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(SquareBoxAlgorithm));
+            return new (memory) SquareBoxAlgorithm(info, a, b);
+        }
+    };
+
+private:
+    btPersistentManifold* _manifold = nullptr;
+};
+
 }  // namespace
 
 class PhysicsWorld final : public EngineSystem {
@@ -352,6 +467,8 @@ public:
         }
         _dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, _sphereBox.get());
         _dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, _boxSphere.get());
+        if (!_squareBoxes) _squareBoxes = std::make_unique<SquareBoxAlgorithm::CreateFunc>();
+        _dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, _squareBoxes.get());
         _broadphase = std::make_unique<btDbvtBroadphase>();
         _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
         _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
@@ -1361,22 +1478,6 @@ public:
         }
     }
 
-    // A box whose pose turns its axes onto the world's (in any order, either way round): its half size
-    // along the world's axes.
-    static bool SquareBox(const btCollisionShape& shape, const btTransform& pose, btVector3& half) {
-        if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
-        const btVector3 own = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
-        const btMatrix3x3& m = pose.getBasis();
-        half.setZero();
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 3; ++col) {
-                const float a = std::fabs(m[row][col]);
-                if (a > 1e-5f && a < 1 - 1e-5f) return false;
-                if (a >= 1 - 1e-5f) half[row] += own[col];
-            }
-        return true;
-    }
-
     // A point at `at` (the moving box's centre relative to the other's) moving by `motion` against the
     // box of half size `reach` (both boxes' halves together): the fraction of the move where they first
     // touch and the other box's face normal there. Boxes that overlap already meet at 0, with the normal
@@ -1543,7 +1644,7 @@ private:
     static inline PhysicsWorld* s_existing = nullptr;
 
     LayerFilter _layerFilter;
-    std::unique_ptr<btCollisionAlgorithmCreateFunc> _sphereBox, _boxSphere;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> _sphereBox, _boxSphere, _squareBoxes;
     std::unique_ptr<btDefaultCollisionConfiguration> _config;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
     std::unique_ptr<btDbvtBroadphase> _broadphase;

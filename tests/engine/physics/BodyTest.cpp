@@ -295,3 +295,36 @@ TEST_F(PhysicsTest, MoveBlockersStopAPlacedBodyAtTheirFaceAndLetItSlide) {
         }
     }
 }
+
+// Boxes that cannot turn, square to the world (walking actors, crates with frozen rotation), meet the
+// floor, a wall and each other as solid blocks: one slides to a stop by friction at the floor's height, one
+// shoved into a wall stops at its face, and one that runs into another hands its speed on without the two
+// sinking into each other or into the floor.
+TEST_F(PhysicsTest, BoxesThatCannotTurnSlideRubAndPushAsSolidBlocks) {
+    Floor();
+    Box("wall", {0, 1, 3.25f}, {10, 2, 0.5f});
+    auto block = [](const char* name, Vector3 at, Vector3 velocity) {
+        GameObject* go = Box(name, at, {1, 1, 1});
+        auto* body = go->AddComponent<Rigidbody>();
+        body->SetConstraints(RigidbodyConstraints::FreezeRotation);
+        body->SetVelocity(velocity);
+        return go;
+    };
+    GameObject* slider = block("slider", {-6, 0.5f, -6}, {3, 0, 0});
+    GameObject* shoved = block("shoved", {0, 0.5f, 0}, {0, 0, 6});
+    GameObject* striker = block("striker", {-4, 0.5f, -3}, {4, 0, 0});
+    GameObject* struck = block("struck", {-2, 0.5f, -3}, {0, 0, 0});
+    StepTimes(150);
+    for (GameObject* go : {slider, shoved, striker, struck}) {
+        SCOPED_TRACE(go->name);
+        EXPECT_NEAR(go->transform()->position().y, 0.5f, 0.01f);
+        EXPECT_LT(glm::length(go->GetComponent<Rigidbody>()->velocity()), 0.01f);
+    }
+    // Friction 0.6 on each side, 0.36 together: 3 units/s stop within v² / (2·0.36·g) = 1.27.
+    EXPECT_NEAR(slider->transform()->position().x, -6 + 1.27f, 0.06f);
+    EXPECT_NEAR(shoved->transform()->position().z, 2.5f, 0.01f);
+    const float struckAt = struck->transform()->position().x;
+    EXPECT_GT(struckAt, -2 + 0.2f);
+    EXPECT_GT(striker->transform()->position().x, -4 + 0.9f);
+    EXPECT_GE(struckAt - striker->transform()->position().x, 1 - 0.01f);
+}
