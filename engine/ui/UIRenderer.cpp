@@ -50,6 +50,18 @@ Renderer& R() {
     return r;
 }
 
+// Fills the bound texture the one way every UI texture is made. Text and sprites are mostly drawn
+// smaller than baked (a 56 px atlas for 16 px labels): mipmaps keep them from shimmering. A coverage map
+// (the text atlas) goes up as white with that coverage as alpha. One format and one texture state for
+// all: the CPU rasterizer compiles its drawing code per texture format and sampling state.
+void FillTexture(const uint8_t* pixels, int width, int height, int channels) {
+    gl::UploadWithMipmaps(pixels, width, height, channels == 1 ? 1 : 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 GLuint Compile(GLenum type, const char* source) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &source, nullptr);
@@ -104,12 +116,13 @@ bool Setup(Renderer& r) {
     glSamplerParameteri(r.fullSize, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(r.fullSize, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    const uint8_t white[4] = {255, 255, 255, 255};
+    // Plain colour samples a white texture made like the sprites (a mip chain, the same filters and
+    // edges), so that with the full-size sampler it draws with the sprites' compiled code; a one-level
+    // texture would be a third set, compiled once more when the shader cache is empty (about 40 ms).
+    const uint8_t white[2 * 2 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
     glGenTextures(1, &r.white);
     glBindTexture(GL_TEXTURE_2D, r.white);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    FillTexture(white, 2, 2, 4);
     return true;
 }
 
@@ -119,14 +132,7 @@ GLuint Upload(const UITexture& t, const Renderer& r) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    // Text and sprites are mostly drawn smaller than baked (a 56 px atlas for 16 px labels): mipmaps
-    // keep them from shimmering. A coverage map (the text atlas) goes up as white with that coverage as
-    // alpha, so text and sprites sample one texture format: the CPU rasterizer compiles work per format.
-    gl::UploadWithMipmaps(t.pixels.data(), t.width, t.height, t.channels == 1 ? 1 : 4);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    FillTexture(t.pixels.data(), t.width, t.height, t.channels);
     t.glId = id;
     t.glGeneration = r.generation;
     return id;
