@@ -251,7 +251,10 @@ bool Component::isActiveAndEnabled() const { return _enabled && _gameObject && _
 // Transform ------------------------------------------------------------------------------------------
 
 void Transform::Touch() { _version = ++S().transformVersion; }
-uint64_t Transform::version() const { return _version + (_parent ? _parent->version() : 0); }
+// The newest change up the chain, not a sum: every change is handed a number above all before it, so
+// after any move or reparent the newest is one this transform never read, where a sum over a new chain
+// can come out equal to the old one.
+uint64_t Transform::version() const { return _parent ? std::max(_version, _parent->version()) : _version; }
 uint64_t Transform::LatestVersion() { return S().transformVersion; }
 
 void Transform::SetLocalPosition(const Vector3& p) {

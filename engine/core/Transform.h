@@ -65,7 +65,8 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* ancestor) const;
 
-    // Increases whenever this transform or a parent moves; systems use it to skip unchanged objects.
+    // Increases whenever this transform or a parent moves or is reparented, to a value it never had
+    // before; systems use it to skip unchanged objects.
     uint64_t version() const;
     // Increases whenever any transform moves; "has anything moved since" is one comparison.
     static uint64_t LatestVersion();

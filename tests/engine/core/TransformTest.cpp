@@ -54,3 +54,34 @@ TEST_F(EngineTest, HierarchyWorldAndLocal) {
     looker->LookAt(Vector3(0, 0, -5));
     ExpectNear(looker->forward(), Vec3::back);
 }
+
+// Systems keep a transform's version to skip what did not move (physics bodies, batches, bounds). A
+// reparent changes which versions make up a child's, and the version it then reads must still be new,
+// whatever number the next change is handed.
+TEST_F(EngineTest, AReparentedObjectNeverReadsAVersionItHadBefore) {
+    Transform* grandparent = GameObject::Create("grandparent")->transform();
+    Transform* parent = GameObject::Create("parent", grandparent)->transform();
+    Transform* child = GameObject::Create("child", parent)->transform();
+    Transform* grandchild = GameObject::Create("grandchild", child)->transform();
+    grandparent->SetPosition({5, 0, 0});
+    parent->SetLocalPosition({0, 0, 3});
+    child->SetLocalPosition({1, 0, 0});
+    const uint64_t childWas = child->version(), grandchildWas = grandchild->version();
+    const Vector3 at = child->position();
+    // Elsewhere in the frame other objects move, up to just before the change that would be handed the
+    // child's old version.
+    Transform* other = GameObject::Create("other")->transform();
+    while (Transform::LatestVersion() + 1 < childWas) other->Translate({0.001f, 0, 0});
+
+    child->SetParent(nullptr, false);
+    ASSERT_NE(child->position(), at) << "it moved";
+    EXPECT_NE(child->version(), childWas);
+    EXPECT_NE(grandchild->version(), grandchildWas);
+    // A move of the new parent reaches the child as well.
+    const uint64_t unparented = grandchild->version();
+    child->SetParent(other, false);
+    const uint64_t reparented = grandchild->version();
+    EXPECT_NE(reparented, unparented);
+    other->Translate({1, 0, 0});
+    EXPECT_NE(grandchild->version(), reparented);
+}
