@@ -1,11 +1,10 @@
 // The game played on a game controller, fed through the engine's input as SDL feeds it: the left stick
 // walks the player, the right stick holds the pistol and lets go to fire, the on-screen sticks give way
 // and come back at a touch, and the pause panel works with the d-pad, A and B.
-#include <gtest/gtest.h>
+#include "HarnessFixture.h"
 
-#include <memory>
+#include <functional>
 
-#include "engine/app/TestHarness.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
 #include "game/persistence/GameData.h"
@@ -15,13 +14,11 @@
 
 namespace {
 
-class GamepadPlayTest : public ::testing::Test {
+class GamepadPlayTest : public HarnessTest {
 protected:
     void SetUp() override {
-        GameData::ClearStaticState();
-        h = std::make_unique<TestHarness>();
-        ASSERT_TRUE(h->started());
-        Time::SetTimeScale(1);
+        HarnessTest::SetUp();
+        if (HasFatalFailure()) return;
         PlayerData player = GameData::GetPlayer();
         player.PistolType = 1;
         GameData::SavePlayer(player);
@@ -31,8 +28,7 @@ protected:
     }
     void TearDown() override {
         Input::GamepadConnected(false);
-        h.reset();
-        GameData::ClearStaticState();
+        HarnessTest::TearDown();
     }
     // Controller input lands inside the next frame, as the application's event pump puts it there.
     void Pad(std::function<void()> feed) {
@@ -43,7 +39,6 @@ protected:
         Pad([b] { Input::GamepadButtonDown(b); });
         Pad([b] { Input::GamepadButtonUp(b); });
     }
-    std::unique_ptr<TestHarness> h;
 };
 
 TEST_F(GamepadPlayTest, TheSticksWalkAimAndFireAndTheScreenSticksGiveWay) {

@@ -2,13 +2,11 @@
 // its objects by path and press them with fingers.
 #pragma once
 
-#include <gtest/gtest.h>
+#include "HarnessFixture.h"
 
-#include <memory>
 #include <string>
 
 #include "engine/animation/Animation.h"
-#include "engine/app/TestHarness.h"
 #include "engine/core/Core.h"
 #include "engine/localization/Localization.h"
 #include "engine/scene/Instantiate.h"
@@ -27,25 +25,17 @@ public:
     void Jump() override { ++jumps; }
 };
 
-class HudTest : public ::testing::Test {
+class HudTest : public HarnessTest {
 protected:
-    std::unique_ptr<TestHarness> h;
     GameObject* hud = nullptr;
     InterfaceController* ui = nullptr;
     UIMessageSystem* messages = nullptr;
 
-    void SetUp() override {
-        GameData::ClearStaticState();
+    TestHarness::Options HarnessOptions() const override {
         TestHarness::Options o;
         o.width = 1920;
         o.height = 1080;
-        h = std::make_unique<TestHarness>(o);
-        ASSERT_TRUE(h->started());
-        Time::SetTimeScale(1);
-    }
-    void TearDown() override {
-        h.reset();
-        GameData::ClearStaticState();
+        return o;
     }
 
     // Instantiates the HUD and runs its start-up.

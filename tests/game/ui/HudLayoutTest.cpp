@@ -19,14 +19,12 @@ bool Overlap(const UIRect& a, const UIRect& b) {
 
 class HudLayoutTest : public HudTest {
 protected:
-    void SetUp() override {
-        GameData::ClearStaticState();
+    TestHarness::Options HarnessOptions() const override {
         TestHarness::Options o;
         o.width = 1280;  // a phone-sized 16:9 view: the canvas scales by 2/3
         o.height = 720;
         o.display = true;
-        h = std::make_unique<TestHarness>(o);
-        ASSERT_TRUE(h->started());
+        return o;
     }
     void ShowEverything() {
         ui->SetMeleeButtonActive(true, true);

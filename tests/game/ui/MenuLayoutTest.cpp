@@ -11,14 +11,12 @@ namespace {
 
 class MenuLayoutTest : public HudTest {
 protected:
-    void SetUp() override {
-        GameData::ClearStaticState();
+    TestHarness::Options HarnessOptions() const override {
         TestHarness::Options o;
         o.width = 1280;
         o.height = 720;
         o.display = true;
-        h = std::make_unique<TestHarness>(o);
-        ASSERT_TRUE(h->started());
+        return o;
     }
 
     // A store with a bit of everything: weapons, blueprints, a full bag, parts, a few visited rooms.

@@ -1,11 +1,8 @@
 // The pause panel in the game scene: the app losing the player's attention mid-fight stops the game
 // exactly where it was, the panel's switches and control settings act at once and are kept, and the
 // main menu asks first while enemies live.
-#include <gtest/gtest.h>
+#include "HarnessFixture.h"
 
-#include <memory>
-
-#include "engine/app/TestHarness.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UI.h"
 #include "game/combat/DamageableObject.h"
@@ -17,18 +14,8 @@
 
 namespace {
 
-class PauseMenuTest : public ::testing::Test {
+class PauseMenuTest : public HarnessTest {
 protected:
-    void SetUp() override {
-        GameData::ClearStaticState();
-        h = std::make_unique<TestHarness>();
-        ASSERT_TRUE(h->started());
-        Time::SetTimeScale(1);
-    }
-    void TearDown() override {
-        h.reset();
-        GameData::ClearStaticState();
-    }
     // Room 89, the first fight: its three robots walk at the player.
     PauseMenuController* EnterTheFight() {
         GameData::SetNewRoom({4, 0}, true);
@@ -50,7 +37,6 @@ protected:
         }
         return s;
     }
-    std::unique_ptr<TestHarness> h;
 };
 
 TEST_F(PauseMenuTest, LeavingTheAppMidFightStopsEverythingUntilThePlayerResumes) {
