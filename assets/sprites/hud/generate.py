@@ -4,10 +4,11 @@ Each icon is a few distance-field shapes (circles, capsules, rounded boxes, conv
 by union and cut-out, so an edge is anti-aliased by its distance. Run: python3 assets/sprites/hud/generate.py"""
 import math
 import os
-import struct
-import zlib
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", ".."))
+import pngfile  # noqa: E402
 SIZE = 128
 
 
@@ -56,22 +57,9 @@ def ring(cx, cy, r, w):
 
 
 def write_png(name, shape):
-    rows = bytearray()
-    for row in range(SIZE):
-        rows.append(0)
-        y = SIZE - row - 0.5  # shapes are drawn with y up
-        for col in range(SIZE):
-            a = max(0.0, min(1.0, 0.5 - shape(col + 0.5, y)))
-            rows += bytes((255, 255, 255, round(a * 255)))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
-    with open(os.path.join(HERE, name + ".png"), "wb") as f:
-        f.write(png)
+    # Shapes are drawn with y up; an edge is half a pixel either side of its distance 0.
+    pixels = pngfile.white(SIZE, SIZE, lambda x, y: 0.5 - shape(x, SIZE - y))
+    pngfile.write(os.path.join(HERE, name + ".png"), pixels, SIZE, SIZE)
 
 
 def key(bow):

@@ -6,30 +6,15 @@ Run from anywhere: python3 assets/sprites/ui/generate.py"""
 import json
 import math
 import os
-import struct
-import zlib
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", ".."))
+import pngfile  # noqa: E402
 
 
 def write_png(path, width, height, alpha_at):
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)  # no filter
-        for x in range(width):
-            a = max(0.0, min(1.0, alpha_at(x + 0.5, y + 0.5)))
-            rows += bytes((255, 255, 255, round(a * 255)))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
+    pngfile.write(path, pngfile.white(width, height, alpha_at), width, height)
 
 
 def rounded(size, radius):

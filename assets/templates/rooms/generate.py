@@ -10,10 +10,11 @@ material the level builder sets colours floors light and walls dark at once.
 import json
 import math
 import os
-import struct
-import zlib
+import sys
 
 ASSETS = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, ASSETS)
+import pngfile  # noqa: E402
 TEMPLATES = "templates/rooms"
 MESHES = "meshes/rooms"
 MATERIALS = "materials/rooms"
@@ -62,17 +63,6 @@ PALETTES = {
 DOOR_PALETTE = ["#3b4250", "#d4d9e2", "#f0b429", "#1d2129"]
 
 
-def png(pixels, width, height):
-    raw = b"".join(b"\x00" + bytes(sum((pixels[y * width + x] for x in range(width)), [])) for y in range(height))
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
 def hex_rgba(h):
     return [int(h[1:3], 16), int(h[3:5], 16), int(h[5:7], 16), 255]
 
@@ -81,7 +71,7 @@ def write_palette(name, colours):
     path = os.path.join(ASSETS, TEXTURES, name + ".png")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
-        f.write(png([hex_rgba(c) for c in colours], len(colours), 1))
+        f.write(pngfile.encode([hex_rgba(c) for c in colours], len(colours), 1))
 
 
 def texel(i, count=4):

@@ -9,21 +9,11 @@ Run it again after a change; the output is the same byte for byte.
 """
 import math
 import os
-import struct
-import zlib
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def png(pixels, width, height):
-    raw = b"".join(b"\x00" + bytes(sum((pixels[y * width + x] for x in range(width)), [])) for y in range(height))
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+sys.path.insert(0, os.path.join(HERE, "..", ".."))
+import pngfile  # noqa: E402
 
 
 def laser_beam(width=64, height=16):
@@ -40,7 +30,7 @@ def laser_beam(width=64, height=16):
             b = min(1.0, (0.1 * glow + 0.8 * core) * pulse)
             a = min(1.0, glow * 1.2) * (0.75 + 0.25 * pulse)
             pixels.append([round(c * 255) for c in (r, g, b, a)])
-    return png(pixels, width, height)
+    return pngfile.encode(pixels, width, height)
 
 
 if __name__ == "__main__":
