@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -127,9 +128,9 @@ std::optional<std::string> Resources::ReadFile(const fs::path& path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!in) return std::nullopt;
     std::string text;
-    std::error_code ec;
-    const uintmax_t size = fs::is_regular_file(path, ec) ? fs::file_size(path, ec) : 0;
-    if (!ec && size > 0) text.resize(size_t(size));
+    // The size of the file that was opened (one fstat), not of whatever the path names by now.
+    struct stat info {};
+    if (fstat(fileno(in.get()), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) text.resize(size_t(info.st_size));
     size_t filled = std::fread(text.data(), 1, text.size(), in.get());
     text.resize(filled);
     // A file that grew since, or one with no size to ask for (a pipe): the rest in blocks.

@@ -53,6 +53,16 @@ protected:
         // The same files inside, where every loader reads them.
         fs::copy(scratch / "outside", scratch / "root" / "assets" / "in");
         fs::copy(scratch / "outside", scratch / "root" / "Resources" / "in");
+        // Links further down: a folder two levels below, each file on its own, and a folder link that
+        // stays inside (which loads).
+        for (const char* folder : {"assets", "Resources"}) {
+            const fs::path base = scratch / "root" / folder;
+            fs::create_directories(base / "deep" / "er");
+            fs::create_directory_symlink(scratch / "outside", base / "deep" / "er" / "out");
+            fs::create_directories(base / "files");
+            for (const auto& entry : fs::directory_iterator(scratch / "outside")) fs::create_symlink(entry.path(), base / "files" / entry.path().filename());
+            fs::create_directory_symlink(base / "in", base / "inner");
+        }
         Resources::SetDataRoot(scratch / "root");
         Assets::ClearCache();
         InstallEngineModules();
@@ -90,9 +100,13 @@ TEST_F(AssetLoaderContainmentTest, NoLoaderReadsOutsideAssets) {
     for (const Loader& loader : loaders) {
         SCOPED_TRACE(loader.name);
         Assets::ClearCache();
-        EXPECT_TRUE(loader.loads("in/" + std::string(loader.file))) << "inside assets/ it loads";
+        for (const char* inside : {"in/", "inner/"}) {
+            Assets::ClearCache();
+            EXPECT_TRUE(loader.loads(inside + std::string(loader.file))) << "inside assets/ it loads: " << inside;
+        }
         const std::string outside = (scratch / "outside" / loader.file).string();
-        for (const std::string& path : {outside, "../../outside/" + std::string(loader.file), "out/" + std::string(loader.file)}) {
+        for (const std::string& path : {outside, "../../outside/" + std::string(loader.file), "out/" + std::string(loader.file),
+                                        "deep/er/out/" + std::string(loader.file), "files/" + std::string(loader.file)}) {
             SCOPED_TRACE(path);
             Assets::ClearCache();
             LogCapture log;
