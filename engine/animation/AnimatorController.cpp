@@ -5,6 +5,7 @@
 #include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/json/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -288,7 +289,7 @@ int AnimatorController::FindParameter(std::string_view parameterName) const {
 
 std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view text, const std::string& name) {
     InstallAnimation();  // the built-in and registered properties must be known
-    json root = json::parse(text.begin(), text.end(), nullptr, false);
+    json root = JsonText::Parse<json>(text);
     if (root.is_discarded()) {
         Debug::LogError("AnimatorController \"" + name + "\": not valid JSON");
         return nullptr;

@@ -3,6 +3,7 @@
 #include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/json/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -57,7 +58,7 @@ std::optional<std::map<std::string, std::string, std::less<>>> ReadLanguage(cons
         Debug::LogError("Localization: " + file + ": file not found");
         return std::nullopt;
     }
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    auto doc = JsonText::Parse<nlohmann::json>(*text);
     if (doc.is_discarded() || !doc.is_object()) {
         Debug::LogError("Localization: " + file + ": expected a JSON object of term key → text");
         return std::nullopt;

@@ -7,6 +7,7 @@
 #include "engine/core/Resources.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/detail/PhysicsInternal.h"
+#include "engine/json/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -78,7 +79,7 @@ void Load(LayerTable& t) {
         Debug::LogError("LayerMask: " + path.string() + " is missing; only the built-in layers are named");
         return;
     }
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    auto doc = JsonText::Parse<nlohmann::json>(*text);
     auto list = doc.is_discarded() || !doc.is_object() ? doc.end() : doc.find("layers");
     if (doc.is_discarded() || !doc.is_object() || list == doc.end() || !list->is_array()) {
         Debug::LogError("LayerMask: " + path.string() + " is not a layer list ({\"layers\": [...]}); only the built-in layers are named");

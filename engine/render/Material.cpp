@@ -7,6 +7,7 @@
 #include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/json/JsonText.h"
 
 using json = nlohmann::json;
 
@@ -56,7 +57,7 @@ std::shared_ptr<Material> Material::Parse(const std::string& text, const std::st
         if (error) *error = why;
         return nullptr;
     };
-    json doc = json::parse(text, nullptr, false);
+    json doc = JsonText::Parse<json>(text);
     if (doc.is_discarded()) return fail("not valid JSON");
     if (!doc.is_object()) return fail("not a JSON object");
     auto m = std::make_shared<Material>();

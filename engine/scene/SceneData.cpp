@@ -8,6 +8,7 @@
 #include "engine/scene/ObjectTree.h"
 #include "engine/scene/SceneWriter.h"
 #include "engine/scene/Template.h"
+#include "engine/json/JsonText.h"
 
 #include <filesystem>
 #include <utility>
@@ -33,7 +34,7 @@ std::shared_ptr<SceneAsset> LoadSceneAsset(const std::string& path) {
         Debug::LogError(file + ": file not found");
         return nullptr;
     }
-    auto doc = std::make_shared<Json>(Json::parse(*text, nullptr, false));
+    auto doc = std::make_shared<Json>(JsonText::Parse<Json>(*text));
     if (doc->is_discarded()) {
         Debug::LogError(file + ": not valid JSON");
         return nullptr;

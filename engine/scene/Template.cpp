@@ -7,6 +7,7 @@
 #include "engine/scene/ObjectTree.h"
 #include "engine/scene/SceneData.h"
 #include "engine/scene/SceneWriter.h"
+#include "engine/json/JsonText.h"
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ bool Template::IsLoading(const std::string& path) {
 }
 
 std::shared_ptr<Template> Template::Parse(std::string_view text, const std::string& file, const std::string& defaultName) {
-    auto doc = std::make_shared<Json>(Json::parse(text, nullptr, false));
+    auto doc = std::make_shared<Json>(JsonText::Parse<Json>(text));
     if (doc->is_discarded()) {
         Debug::LogError(file + ": not valid JSON");
         return nullptr;

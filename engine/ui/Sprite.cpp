@@ -5,6 +5,7 @@
 #include "engine/core/Resources.h"
 #include "engine/ui/UIBatch.h"
 #include "engine/ui/UI.h"
+#include "engine/json/JsonText.h"
 
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
@@ -130,7 +131,7 @@ std::shared_ptr<Sprite> Sprite::Load(const std::string& path) {
 
     std::filesystem::path meta = AssetPaths::Resolve(path, ".json").value_or(std::filesystem::path());
     if (auto text = meta.empty() ? std::nullopt : Resources::ReadFile(meta)) {
-        auto json = nlohmann::json::parse(*text, nullptr, false);
+        auto json = JsonText::Parse<nlohmann::json>(*text);
         auto border = json.is_object() ? json.value("border", nlohmann::json()) : nlohmann::json();
         bool ok = border.is_array() && border.size() == 4 &&
                   std::all_of(border.begin(), border.end(), [](const nlohmann::json& v) { return v.is_number() && v.get<float>() >= 0; }) &&

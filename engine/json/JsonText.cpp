@@ -1,0 +1,262 @@
+#include "engine/json/JsonText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the UTF-8 sequence at `p` when it is well formed (no overlong form, no surrogate,
+// nothing past U+10FFFF), else 0: the same rule nlohmann's reader applies inside strings.
+size_t Utf8Length(const char* p, const char* end) {
+    const auto* s = reinterpret_cast<const unsigned char*>(p);
+    const size_t left = size_t(end - p);
+    const unsigned char c = s[0];
+    auto in = [&](size_t i, unsigned char lo, unsigned char hi) { return i < left && s[i] >= lo && s[i] <= hi; };
+    if (c >= 0xC2 && c <= 0xDF) return in(1, 0x80, 0xBF) ? 2 : 0;
+    if (c == 0xE0) return in(1, 0xA0, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
+    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
+    if (c == 0xED) return in(1, 0x80, 0x9F) && in(2, 0x80, 0xBF) ? 3 : 0;
+    if (c == 0xF0) return in(1, 0x90, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+    if (c >= 0xF1 && c <= 0xF3) return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+    if (c == 0xF4) return in(1, 0x80, 0x8F) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+    return 0;
+}
+
+// Recursive descent straight into the document. Every `false` means "not mine": the caller hands the
+// text to nlohmann's reader.
+template <class J>
+class FastReader {
+public:
+    explicit FastReader(std::string_view text) : _p(text.data()), _end(text.data() + text.size()) {}
+
+    bool Document(J& out) {
+        SkipSpace();
+        if (!Value(out, 0)) return false;
+        SkipSpace();
+        return _p == _end;
+    }
+
+private:
+    static constexpr int kMaxDepth = 256;
+
+    void SkipSpace() {
+        while (_p < _end && (*_p == ' ' || *_p == '\n' || *_p == '\r' || *_p == '\t')) ++_p;
+    }
+
+    bool Word(std::string_view word) {
+        if (size_t(_end - _p) < word.size() || std::memcmp(_p, word.data(), word.size()) != 0) return false;
+        _p += word.size();
+        return true;
+    }
+
+    bool Value(J& out, int depth) {
+        if (_p == _end) return false;
+        switch (*_p) {
+            case '{':
+                return Object(out, depth);
+            case '[':
+                return Array(out, depth);
+            case '"': {
+                std::string s;
+                if (!String(s)) return false;
+                out = std::move(s);
+                return true;
+            }
+            case 't':
+                if (!Word("true")) return false;
+                out = true;
+                return true;
+            case 'f':
+                if (!Word("false")) return false;
+                out = false;
+                return true;
+            case 'n':
+                if (!Word("null")) return false;
+                out = nullptr;
+                return true;
+            default:
+                return Number(out);
+        }
+    }
+
+    bool Object(J& out, int depth) {
+        if (depth >= kMaxDepth) return false;
+        ++_p;
+        out = J::object();
+        SkipSpace();
+        if (_p < _end && *_p == '}') {
+            ++_p;
+            return true;
+        }
+        while (true) {
+            SkipSpace();
+            if (_p == _end || *_p != '"') return false;
+            std::string key;
+            if (!String(key)) return false;
+            SkipSpace();
+            if (_p == _end || *_p != ':') return false;
+            ++_p;
+            SkipSpace();
+            J value;
+            if (!Value(value, depth + 1)) return false;
+            out[std::move(key)] = std::move(value);  // a repeated key: its first place, its last value
+            SkipSpace();
+            if (_p == _end) return false;
+            if (*_p == ',') {
+                ++_p;
+                continue;
+            }
+            if (*_p != '}') return false;
+            ++_p;
+            return true;
+        }
+    }
+
+    bool Array(J& out, int depth) {
+        if (depth >= kMaxDepth) return false;
+        ++_p;
+        out = J::array();
+        SkipSpace();
+        if (_p < _end && *_p == ']') {
+            ++_p;
+            return true;
+        }
+        auto& items = out.template get_ref<typename J::array_t&>();
+        while (true) {
+            SkipSpace();
+            items.emplace_back();
+            if (!Value(items.back(), depth + 1)) return false;
+            SkipSpace();
+            if (_p == _end) return false;
+            if (*_p == ',') {
+                ++_p;
+                continue;
+            }
+            if (*_p != ']') return false;
+            ++_p;
+            return true;
+        }
+    }
+
+    bool String(std::string& out) {
+        ++_p;  // the opening quote
+        const char* start = _p;
+        while (_p < _end) {  // the usual string: plain ASCII, no escape
+            const auto c = static_cast<unsigned char>(*_p);
+            if (c == '"') {
+                out.assign(start, _p);
+                ++_p;
+                return true;
+            }
+            if (c == '\\' || c < 0x20 || c >= 0x80) break;
+            ++_p;
+        }
+        out.assign(start, _p);
+        while (_p < _end) {
+            const auto c = static_cast<unsigned char>(*_p);
+            if (c == '"') {
+                ++_p;
+                return true;
+            }
+            if (c < 0x20) return false;
+            if (c >= 0x80) {
+                const size_t n = Utf8Length(_p, _end);
+                if (n == 0) return false;
+                out.append(_p, n);
+                _p += n;
+                continue;
+            }
+            if (c == '\\') {
+                if (++_p == _end) return false;
+                switch (*_p) {
+                    case '"': out += '"'; break;
+                    case '\\': out += '\\'; break;
+                    case '/': out += '/'; break;
+                    case 'b': out += '\b'; break;
+                    case 'f': out += '\f'; break;
+                    case 'n': out += '\n'; break;
+                    case 'r': out += '\r'; break;
+                    case 't': out += '\t'; break;
+                    default: return false;  // \u and anything else
+                }
+                ++_p;
+                continue;
+            }
+            out += char(c);
+            ++_p;
+        }
+        return false;
+    }
+
+    // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+    bool Number(J& out) {
+        const char* start = _p;
+        const bool negative = *_p == '-';
+        if (negative) ++_p;
+        if (_p == _end) return false;
+        if (*_p == '0') {
+            ++_p;
+        } else if (IsDigit(*_p)) {
+            while (_p < _end && IsDigit(*_p)) ++_p;
+        } else {
+            return false;
+        }
+        bool integer = true;
+        if (_p < _end && *_p == '.') {
+            integer = false;
+            ++_p;
+            if (_p == _end || !IsDigit(*_p)) return false;
+            while (_p < _end && IsDigit(*_p)) ++_p;
+        }
+        if (_p < _end && (*_p == 'e' || *_p == 'E')) {
+            integer = false;
+            ++_p;
+            if (_p < _end && (*_p == '+' || *_p == '-')) ++_p;
+            if (_p == _end || !IsDigit(*_p)) return false;
+            while (_p < _end && IsDigit(*_p)) ++_p;
+        }
+        if (integer && negative) {
+            typename J::number_integer_t v = 0;
+            auto [end, ec] = std::from_chars(start, _p, v);
+            if (ec != std::errc() || end != _p) return false;
+            out = v;
+            return true;
+        }
+        if (integer) {
+            typename J::number_unsigned_t v = 0;
+            auto [end, ec] = std::from_chars(start, _p, v);
+            if (ec != std::errc() || end != _p) return false;
+            out = v;
+            return true;
+        }
+        typename J::number_float_t v = 0;
+        auto [end, ec] = std::from_chars(start, _p, v);
+        if (ec != std::errc() || end != _p || !std::isfinite(v)) return false;
+        out = v;
+        return true;
+    }
+
+    const char* _p;
+    const char* _end;
+};
+
+}  // namespace
+
+namespace JsonText {
+
+template <class J>
+J Parse(std::string_view text) {
+    J doc;
+    if (FastReader<J>(text).Document(doc)) return doc;
+    return J::parse(text, nullptr, false);
+}
+
+template nlohmann::json Parse<nlohmann::json>(std::string_view);
+template nlohmann::ordered_json Parse<nlohmann::ordered_json>(std::string_view);
+
+}  // namespace JsonText
