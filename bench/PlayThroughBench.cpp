@@ -9,6 +9,8 @@
 //   room_change_logic_*: the same frames' engine steps less their drawing (the work of the change
 //   itself, without the fade's frames being drawn);
 // - logic_frames_over_2ms: frames outside room changes whose logic took more than 2 ms;
+// - logic_cpu_*, room_change_logic_cpu_*, logic_cpu_frames_over_2ms: the same from the main thread's CPU
+//   time, which a loaded machine does not stretch with waits for a core;
 // - rss_first_room_mb, rss_end_mb, rss_max_mb: resident memory once the first room is built, at the
 //   end, and the highest seen (sampled every second of game time).
 //   build/benchmarks --benchmark_filter=PlayThrough
@@ -56,6 +58,7 @@ void BM_PlayThrough(benchmark::State& state) {
     std::vector<playthrough::Segment> route = playthrough::Route();
     if (const char* n = std::getenv("GEARKEEP_PLAY_SEGMENTS"))
         route.resize(std::min(route.size(), static_cast<size_t>(std::max(1, std::atoi(n)))));
+    const std::vector<playthrough::RouteStage> stages = playthrough::Stages(route);
     for (auto _ : state) {
         GameData::ClearStaticState();
         ComixController::ComixNumber = 1;
@@ -68,66 +71,70 @@ void BM_PlayThrough(benchmark::State& state) {
             state.SkipWithError("the application did not start");
             return;
         }
-        std::vector<double> logic, render, changes, changeLogic;
+        std::vector<double> logic, logicCpu, render, changes, changeLogic, changeLogicCpu;
         double rssFirstRoom = 0, rssMax = 0;
         int64_t frames = 0;
         int room = GameData::GetCurrentRoomNumber();
         bool changing = false;
-        double changeMs = 0, changeLogicMs = 0;
+        double changeMs = 0, changeLogicMs = 0, changeLogicCpuMs = 0;
         bool failed = false;
-        for (const playthrough::Segment& segment : route) {
-            // Stage by stage, as the play-through test plays them (each stage starts a frame after the
-            // last one's log line), so the frames are the test's.
-            std::vector<scenario::Stage> stages;
-            for (const std::string& file : segment.scripts)
-                for (scenario::Stage& stage : scenario::Stages(scenario::Script(file.c_str()))) stages.push_back(std::move(stage));
-            for (const scenario::Stage& stage : stages) {
-                if (!h.app().PlayScript(stage.commands, stage.name)) {
-                    failed = true;
-                    break;
-                }
-                InputScript* script = h.app().script();
-                while (!script->finished()) {
-                    const auto start = Clock::now();
-                    h.StepFrame();
-                    const double frameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-                    const int now = GameData::GetCurrentRoomNumber();
-                    if (now != room && SceneManager::GetActiveScene()->name() == "GameScene") {
-                        room = now;
-                        changing = true;
-                        changeMs = changeLogicMs = 0;
-                    }
-                    if (!changing) {  // the frames of a room change count as the change
-                        const Engine::StepTimes& times = Engine::LastStepTimes();
-                        logic.push_back(times.logicMs);
-                        render.push_back(times.renderMs + h.app().lastPresentMs());
-                    }
-                    if (changing) {
-                        changeMs += frameMs;
-                        changeLogicMs += Engine::LastStepTimes().logicMs;
-                        if (bench::RoomBuilt()) {
-                            changes.push_back(changeMs);
-                            changeLogic.push_back(changeLogicMs);
-                            changing = false;
-                        }
-                    }
-                    if (rssFirstRoom == 0 && bench::RoomBuilt()) rssFirstRoom = bench::ResidentMegabytes();
-                    if (++frames % 60 == 0) rssMax = std::max(rssMax, bench::ResidentMegabytes());
-                }
-                if (script->failed()) failed = true;
-                if (failed) break;
+        // Stage by stage, as the play-through test plays them (each stage starts a frame after the last
+        // one's log line), so the frames are the test's.
+        for (const playthrough::RouteStage& stage : stages) {
+            if (!h.app().PlayScript(stage.commands, stage.name)) {
+                failed = true;
+                break;
             }
+            InputScript* script = h.app().script();
+            while (!script->finished()) {
+                const auto start = Clock::now();
+                h.StepFrame();
+                const double frameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                const int now = GameData::GetCurrentRoomNumber();
+                if (now != room && SceneManager::GetActiveScene()->name() == "GameScene") {
+                    room = now;
+                    changing = true;
+                    changeMs = changeLogicMs = changeLogicCpuMs = 0;
+                }
+                if (!changing) {  // the frames of a room change count as the change
+                    const Engine::StepTimes& times = Engine::LastStepTimes();
+                    logic.push_back(times.logicMs);
+                    logicCpu.push_back(times.logicCpuMs);
+                    render.push_back(times.renderMs + h.app().lastPresentMs());
+                }
+                if (changing) {
+                    changeMs += frameMs;
+                    changeLogicMs += Engine::LastStepTimes().logicMs;
+                    changeLogicCpuMs += Engine::LastStepTimes().logicCpuMs;
+                    if (bench::RoomBuilt()) {
+                        changes.push_back(changeMs);
+                        changeLogic.push_back(changeLogicMs);
+                        changeLogicCpu.push_back(changeLogicCpuMs);
+                        changing = false;
+                    }
+                }
+                if (rssFirstRoom == 0 && bench::RoomBuilt()) rssFirstRoom = bench::ResidentMegabytes();
+                if (++frames % 60 == 0) rssMax = std::max(rssMax, bench::ResidentMegabytes());
+            }
+            if (script->failed()) failed = true;
             if (failed) break;
         }
         const double rssEnd = bench::ResidentMegabytes();
         rssMax = std::max(rssMax, rssEnd);
         if (failed) state.SkipWithError("a script of the route failed (ECHO=1 shows the log)");
-        const Spread logicMs = Of(logic), renderMs = Of(render), change = Of(changes), changeWork = Of(changeLogic);
+        const Spread logicMs = Of(logic), logicCpuMs = Of(logicCpu), renderMs = Of(render), change = Of(changes),
+                     changeWork = Of(changeLogic), changeWorkCpu = Of(changeLogicCpu);
+        auto over2ms = [](const std::vector<double>& ms) {
+            return static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double m) { return m > 2.0; }));
+        };
         state.counters["frames"] = static_cast<double>(frames);
         state.counters["game_seconds"] = static_cast<double>(frames) / 60.0;
         state.counters["logic_mean_ms"] = logicMs.mean;
         state.counters["logic_p99_ms"] = logicMs.p99;
         state.counters["logic_max_ms"] = logicMs.worst;
+        state.counters["logic_cpu_mean_ms"] = logicCpuMs.mean;
+        state.counters["logic_cpu_p99_ms"] = logicCpuMs.p99;
+        state.counters["logic_cpu_max_ms"] = logicCpuMs.worst;
         state.counters["render_mean_ms"] = renderMs.mean;
         state.counters["render_p99_ms"] = renderMs.p99;
         state.counters["render_max_ms"] = renderMs.worst;
@@ -136,8 +143,10 @@ void BM_PlayThrough(benchmark::State& state) {
         state.counters["room_change_max_ms"] = change.worst;
         state.counters["room_change_logic_mean_ms"] = changeWork.mean;
         state.counters["room_change_logic_max_ms"] = changeWork.worst;
-        state.counters["logic_frames_over_2ms"] =
-            static_cast<double>(std::count_if(logic.begin(), logic.end(), [](double ms) { return ms > 2.0; }));
+        state.counters["room_change_logic_cpu_mean_ms"] = changeWorkCpu.mean;
+        state.counters["room_change_logic_cpu_max_ms"] = changeWorkCpu.worst;
+        state.counters["logic_frames_over_2ms"] = over2ms(logic);
+        state.counters["logic_cpu_frames_over_2ms"] = over2ms(logicCpu);
         state.counters["rss_first_room_mb"] = rssFirstRoom;
         state.counters["rss_end_mb"] = rssEnd;
         state.counters["rss_max_mb"] = rssMax;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <map>
 
 namespace {
@@ -911,13 +912,23 @@ void SceneRuntime::RunBehaviours(Phase phase) {
 
 namespace {
 Engine::StepTimes g_stepTimes;
+
+// The calling thread's CPU time in ms (0 where the clock is missing).
+double ThreadCpuMs() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0) return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+#endif
+    return 0;
 }
+}  // namespace
 
 const Engine::StepTimes& Engine::LastStepTimes() { return g_stepTimes; }
 
 void Engine::Step(float unscaledDeltaTime) {
     using Clock = std::chrono::steady_clock;
     const auto stepStart = Clock::now();
+    const double cpuStart = ThreadCpuMs();
     auto& st = S();
     Time::BeginFrame(unscaledDeltaTime);
     for (EngineSystem* system : std::vector<EngineSystem*>(st.systems)) system->OnFrameStart();
@@ -943,8 +954,10 @@ void Engine::Step(float unscaledDeltaTime) {
     SceneRuntime::RunTimers();
     SceneRuntime::RunBehaviours(Phase::Late);
     const auto renderStart = Clock::now();
+    const double cpuRenderStart = ThreadCpuMs();
     for (EngineSystem* system : std::vector<EngineSystem*>(st.systems)) system->OnRender();
     const auto renderEnd = Clock::now();
+    const double cpuRenderMs = ThreadCpuMs() - cpuRenderStart;
 
     SceneRuntime::ProcessDestroyQueues();
     if (st.loadPending) {
@@ -953,7 +966,8 @@ void Engine::Step(float unscaledDeltaTime) {
     }
     for (EngineSystem* system : std::vector<EngineSystem*>(st.systems)) system->OnFrameEnd();
     const double renderMs = std::chrono::duration<double, std::milli>(renderEnd - renderStart).count();
-    g_stepTimes = {std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count() - renderMs, renderMs};
+    g_stepTimes = {std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count() - renderMs, renderMs,
+                   ThreadCpuMs() - cpuStart - cpuRenderMs};
 }
 
 void Engine::RunFrames(int frames, float frameTime) {

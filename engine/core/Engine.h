@@ -42,10 +42,13 @@ public:
     // Runs one frame of `unscaledDeltaTime` seconds of real time.
     static void Step(float unscaledDeltaTime);
     // Wall time of the last Step, in ms: the systems' OnRender (drawing the scene and the UI) and all
-    // the rest (behaviours, physics, timers, destroys, a scene load). Benchmarks read it.
+    // the rest (behaviours, physics, timers, destroys, a scene load). Benchmarks read it. `logicCpuMs` is
+    // the calling thread's CPU time for the same rest: on a loaded machine it leaves out the waits for a
+    // core that the wall time counts.
     struct StepTimes {
         double logicMs = 0;
         double renderMs = 0;
+        double logicCpuMs = 0;
     };
     static const StepTimes& LastStepTimes();
     // Runs whole frames of 1/60 s (or `frameTime`) until `seconds` of unscaled time have passed.

@@ -14,6 +14,17 @@ namespace playthrough {
 
 std::vector<Segment> Route() { return {Beginning(), Storehouse(), GardenAndHalls(), EastAndNorth(), TheEnd()}; }
 
+std::vector<RouteStage> Stages(const std::vector<Segment>& segments) {
+    std::vector<RouteStage> stages;
+    for (size_t segment = 0; segment < segments.size(); ++segment)
+        for (const std::string& file : segments[segment].scripts)
+            for (scenario::Stage& s : scenario::Stages(scenario::Script(file.c_str()))) {
+                const bool logged = !s.name.empty();
+                stages.push_back({segment, file, logged ? std::move(s.name) : file, std::move(s.commands), logged});
+            }
+    return stages;
+}
+
 void Seed(const Start& start) {
     SettingsStore::SetInt("room-x", start.place.x);
     SettingsStore::SetInt("room-y", start.place.y);
@@ -36,30 +47,28 @@ void Seed(const Start& start) {
 
 int Play(TestHarness& h, const Segment& segment) {
     int played = 0;
-    for (const std::string& file : segment.scripts) {
-        for (const scenario::Stage& stage : scenario::Stages(scenario::Script(file.c_str()))) {
-            SCOPED_TRACE(segment.name + ", " + file + ": " + stage.name);
-            const bool done = h.RunScript(stage.commands);
-            bool clean = true;
-            for (const LogCapture::Line& line : h.log().Lines())
-                if (line.level == LogLevel::Error) {
-                    ADD_FAILURE() << line.text;
-                    clean = false;
-                }
-            h.log().Clear();
-            if (!done || !clean) {
-                ADD_FAILURE() << "the stage did not play through";
-                return played;
+    for (const RouteStage& stage : Stages({segment})) {
+        SCOPED_TRACE(segment.name + ", " + stage.file + ": " + stage.name);
+        const bool done = h.RunScript(stage.commands);
+        bool clean = true;
+        for (const LogCapture::Line& line : h.log().Lines())
+            if (line.level == LogLevel::Error) {
+                ADD_FAILURE() << line.text;
+                clean = false;
             }
-            auto check = segment.milestones.find(stage.name.empty() ? file : stage.name);
-            if (check == segment.milestones.end()) {
-                ADD_FAILURE() << "a stage the segment does not know";
-                return played;
-            }
-            check->second();
-            ++played;
-            if (::testing::Test::HasFailure()) return played;
+        h.log().Clear();
+        if (!done || !clean) {
+            ADD_FAILURE() << "the stage did not play through";
+            return played;
         }
+        auto check = segment.milestones.find(stage.name);
+        if (check == segment.milestones.end()) {
+            ADD_FAILURE() << "a stage the segment does not know";
+            return played;
+        }
+        check->second();
+        ++played;
+        if (::testing::Test::HasFailure()) return played;
     }
     if (played != static_cast<int>(segment.milestones.size()))
         ADD_FAILURE() << segment.name << ": " << segment.milestones.size() - played << " milestone(s) never reached";

@@ -51,6 +51,19 @@ Segment EastAndNorth();    // the arrival in 81 from below to the arrival in 11 
 Segment TheEnd();          // the arrival in 11 from below to the credits and back to the main menu
 std::vector<Segment> Route();
 
+// One stage of the route: a script's commands up to and including a "log" line, or what follows a
+// script's last one.
+struct RouteStage {
+    size_t segment = 0;    // its segment's place in the list the stages were taken from
+    std::string file;      // its script, a file of tests/scenarios
+    std::string name;      // its log line; for the commands after a script's last one, the file's name
+    std::string commands;  // without screenshots
+    bool logged = true;    // it ends with a log line
+};
+
+// The stages of the segments' scripts, in the order they are played.
+std::vector<RouteStage> Stages(const std::vector<Segment>& segments);
+
 // Puts the store where `start` says (the harness's store must be open, no game scene loaded yet).
 void Seed(const Start& start);
 

@@ -62,21 +62,18 @@ struct RouteStage {
 std::vector<RouteStage> RouteStages() {
     std::vector<RouteStage> stages;
     const std::regex arrival("^(back )?in (\\d+)\\b.*");
-    const std::vector<playthrough::Segment> route = playthrough::Route();
-    for (size_t segment = 0; segment < route.size(); ++segment)
-        for (const std::string& file : route[segment].scripts)
-            for (scenario::Stage& s : scenario::Stages(scenario::Script(file.c_str()))) {
-                // The first segment's fights and walks are timed by hand from where the player stands
-                // after the walk before, not from where Continue puts it: the kills fall after it.
-                RouteStage stage{s.name.empty() ? file : s.name, std::move(s.commands), 0, !s.name.empty(), segment > 0};
-                // The play-through test plays each stage as a script of its own, and the next one starts
-                // a frame after the last one's log line: the runs here keep that frame, so they play the
-                // frames the test plays.
-                if (stage.logged) stage.commands += "wait 1 frames\n";
-                std::smatch m;
-                if (std::regex_match(stage.name, m, arrival)) stage.arrival = std::stoi(m[2]);
-                stages.push_back(std::move(stage));
-            }
+    for (playthrough::RouteStage& s : playthrough::Stages(playthrough::Route())) {
+        // The first segment's fights and walks are timed by hand from where the player stands
+        // after the walk before, not from where Continue puts it: the kills fall after it.
+        RouteStage stage{std::move(s.name), std::move(s.commands), 0, s.logged, s.segment > 0};
+        // The play-through test plays each stage as a script of its own, and the next one starts
+        // a frame after the last one's log line: the runs here keep that frame, so they play the
+        // frames the test plays.
+        if (stage.logged) stage.commands += "wait 1 frames\n";
+        std::smatch m;
+        if (std::regex_match(stage.name, m, arrival)) stage.arrival = std::stoi(m[2]);
+        stages.push_back(std::move(stage));
+    }
     return stages;
 }
 
