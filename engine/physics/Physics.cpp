@@ -476,6 +476,10 @@ public:
         // Warm-started contacts converge in a few passes for our scenes (loose bodies on a floor, few
         // stacks); the default ten were most of a busy room's step.
         _world->getSolverInfo().m_numIterations = 6;
+        // A body slower than its sleeping thresholds for half a second sleeps (Bullet waits two seconds).
+        // Thrown drops have settled within a second; a room's burst of them was then simulated at rest
+        // for one and a half more, nearly half of the busy room's solver work.
+        gDeactivationTime = 0.5f;
         // Static objects and triggers only change when we move them (and then we update them ourselves).
         _world->setForceUpdateAllAabbs(false);
         _layerFilter.ignored = physics_detail::IgnoredCollisions();

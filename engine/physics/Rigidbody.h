@@ -93,7 +93,9 @@ public:
     // About world axes.
     void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
 
-    // A sleeping body costs nothing until something touches it, a force reaches it or code moves it.
+    // A sleeping body costs nothing until something touches it, a force reaches it or code moves it. A
+    // dynamic body that has been all but still (under 0.1 units/s and 0.15 rad/s) for half a second falls
+    // asleep by itself.
     void Sleep();
     void WakeUp();
     bool IsSleeping() const;
