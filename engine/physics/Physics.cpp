@@ -975,6 +975,17 @@ public:
         return nullptr;
     }
 
+    // The one solid collider a Bullet object stands for, if it stands for exactly one.
+    static ColliderRec* SingleSolid(const btCollisionObject* obj) {
+        if (obj->getUserIndex() == kUserCollider) {
+            auto* rec = static_cast<ColliderRec*>(obj->getUserPointer());
+            return rec->trigger ? nullptr : rec;
+        }
+        if (obj->getUserIndex() != kUserBody) return nullptr;
+        auto* b = static_cast<BodyRec*>(obj->getUserPointer());
+        return b->solids.size() == 1 ? b->solids[0] : nullptr;
+    }
+
     static PairKey KeyOf(const ColliderRec* x, const ColliderRec* y) {
         return x->id < y->id ? PairKey{x->id, y->id} : PairKey{y->id, x->id};
     }
@@ -1177,6 +1188,17 @@ public:
             const btCollisionObject* o0 = m->getBody0();
             const btCollisionObject* o1 = m->getBody1();
             if (!dynamicBody(o0) && !dynamicBody(o1)) continue;
+            // Neither side took part in the step (a body asleep on the floor): its points are those of the
+            // last look, and so is whether the pair touches. Asleep drops were most of the points walked.
+            if (!o0->isActive() && !o1->isActive()) {
+                ColliderRec* c0 = SingleSolid(o0);
+                ColliderRec* c1 = SingleSolid(o1);
+                if (c0 && c1 && c0 != c1) {
+                    const PairKey key = KeyOf(c0, c1);
+                    if (std::binary_search(_touching.begin(), _touching.end(), key)) touches.push_back({key, i});
+                    continue;
+                }
+            }
             const size_t first = touches.size();
             for (int j = 0; j < m->getNumContacts(); ++j) {
                 const btManifoldPoint& pt = m->getContactPoint(j);

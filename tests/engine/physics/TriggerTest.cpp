@@ -273,6 +273,16 @@ TEST_F(PhysicsTest, CollisionEnterOnceForEachSideWhenABodyLands) {
     ASSERT_EQ(floorLog->collisions.size(), 1u);
     EXPECT_EQ(floorLog->collisions[0].gameObject, crate);
     EXPECT_EQ(floorLog->collisions[0].rigidbody, crateBody);
+
+    // It slept on the floor all along the touch; waking it is no new touch, lifting it and letting it land
+    // again is.
+    ASSERT_TRUE(crateBody->IsSleeping());
+    crateBody->WakeUp();
+    StepTimes(5);
+    EXPECT_EQ(events.size(), 2u) << ::testing::PrintToString(events);
+    crate->transform()->SetPosition({0, 2, 0});
+    StepTimes(100);
+    EXPECT_EQ(events.size(), 4u) << ::testing::PrintToString(events);
 }
 
 // Resting pairs are not tested again each step; whatever changes on either side must still count.
