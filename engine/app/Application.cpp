@@ -8,6 +8,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/localization/Localization.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/UI.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -256,6 +257,7 @@ bool Application::Start() {
     step("engine modules");
     // Without --data-dir the store opens the user's data folder on first use.
     if (!_options.dataDir.empty()) SettingsStore::Open(_options.dataDir);
+    Font::KeepPackedAtlasesIn((_options.dataDir.empty() ? SettingsStore::DefaultDataDir() : _options.dataDir) / "cache");
     if (!_options.language.empty()) Localization::SetLanguage(_options.language);
     step("store");
     // Headless runs must repeat exactly: sounds then play silently on the engine clock instead of on a
@@ -594,6 +596,7 @@ void Application::Shutdown() {
     Engine::Reset();
     Audio::Close();
     SettingsStore::Close();  // checkpoints first
+    Font::KeepPackedAtlasesIn({});  // the folder may go with this run (a test's)
     if (_display) {
         _display->Destroy();
         _display.reset();

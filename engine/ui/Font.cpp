@@ -1,5 +1,5 @@
-// Fonts: one atlas per font baked with stb_truetype, UTF-8 decoding and text layout (wrapping,
-// alignment, kerning).
+// Fonts: one atlas per font baked with stb_truetype, kept packed in the data folder between runs,
+// UTF-8 decoding and text layout (wrapping, alignment, kerning).
 #include "engine/core/Log.h"
 #include "engine/core/AssetPaths.h"
 #include "engine/core/Resources.h"
@@ -11,10 +11,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
 constexpr float kBakedPixelSize = 56;  // sharp up to ~60 px on screen, soft but clean above
+constexpr int kPadding = 4;            // px between glyphs: no bleeding down to the 1/4 mip
+constexpr int kFirstAtlasSize = 1024;  // doubled, one side at a time, while the glyphs do not fit
 constexpr uint32_t kReplacement = 0xFFFD;
 constexpr const char* kSystemDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -47,6 +51,182 @@ struct Font::Impl {
         return it == glyphs.end() ? nullptr : &it->second;
     }
 };
+
+// [kept atlases] ------------------------------------------------------------------------------------
+// Packing rasterises every glyph: a quarter of the work of the main menu's first frame with a warm
+// shader cache. The packed atlas is written to the data folder and read back at the next start while it
+// still belongs to the same font file and packing. File layout (this machine's byte order, a cache and
+// no interchange format): KeptHeader, glyphCount KeptGlyph records in the order of the packed
+// characters, then width × height coverage bytes, bottom row first as UITexture keeps them.
+namespace {
+std::filesystem::path& AtlasFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+constexpr char kKeptMagic[8] = {'G', 'K', 'A', 'T', 'L', 'A', 'S', '\n'};
+constexpr uint32_t kKeptVersion = 1;
+
+struct KeptHeader {
+    char magic[8];
+    uint32_t version;
+    uint32_t glyphCount;
+    uint64_t key;  // AtlasKey: the font file and every packing parameter
+    uint32_t width, height;
+    uint64_t checksum;  // of everything after the header
+};
+struct KeptGlyph {
+    uint32_t codepoint;
+    int32_t index;
+    stbtt_packedchar packed;
+};
+static_assert(sizeof(KeptHeader) == 40 && sizeof(KeptGlyph) == 36, "the kept atlas layout has no padding");
+
+// FNV-1a over 64-bit words (bytes for the tail): a few instructions per 8 bytes, and any change of one
+// word changes the result.
+uint64_t HashBytes(uint64_t h, const void* data, size_t size) {
+    constexpr uint64_t kPrime = 1099511628211ull;
+    auto* bytes = static_cast<const unsigned char*>(data);
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        h = (h ^ word) * kPrime;
+    }
+    for (; i < size; ++i) h = (h ^ bytes[i]) * kPrime;
+    return h;
+}
+constexpr uint64_t kHashSeed = 14695981039346656037ull;
+
+uint64_t AtlasKey(std::string_view fontData, const std::vector<int>& codepoints) {
+    const int32_t parameters[] = {int32_t(kKeptVersion), int32_t(kBakedPixelSize * 64), kPadding, kFirstAtlasSize,
+                                  int32_t(sizeof(stbtt_packedchar))};
+    uint64_t h = HashBytes(kHashSeed, parameters, sizeof parameters);
+    h = HashBytes(h, codepoints.data(), codepoints.size() * sizeof(int));
+    return HashBytes(h, fontData.data(), fontData.size());
+}
+
+uint64_t Checksum(const std::vector<KeptGlyph>& glyphs, const std::vector<uint8_t>& pixels) {
+    return HashBytes(HashBytes(kHashSeed, glyphs.data(), glyphs.size() * sizeof(KeptGlyph)), pixels.data(), pixels.size());
+}
+
+// "fonts/DejaVuSans" → <folder>/fonts-DejaVuSans.atlas; empty when atlases are not kept.
+std::filesystem::path KeptAtlasFile(const std::string& fontPath) {
+    if (AtlasFolder().empty()) return {};
+    std::string name = fontPath;
+    std::replace(name.begin(), name.end(), '/', '-');
+    return AtlasFolder() / (name + ".atlas");
+}
+
+struct PackedAtlas {
+    int width = 0, height = 0;
+    std::vector<KeptGlyph> glyphs;  // in the order of the codepoints asked for
+    std::vector<uint8_t> pixels;    // coverage, bottom row first
+};
+
+enum class KeptRead { Read, Missing, Stale, Damaged };
+
+// Reads a kept atlas made with `key` for exactly `codepoints`; `why` says what is wrong with a damaged one.
+KeptRead ReadKeptAtlas(const std::filesystem::path& file, uint64_t key, const std::vector<int>& codepoints, PackedAtlas& out,
+                       std::string& why) {
+    // Read straight into the buffers: the pixels are a megabyte.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
+    if (!in) return KeptRead::Missing;
+    std::error_code ec;
+    const uintmax_t length = std::filesystem::file_size(file, ec);
+    KeptHeader header{};
+    if (ec || length < sizeof header || std::fread(&header, sizeof header, 1, in.get()) != 1)
+        return why = "shorter than its header", KeptRead::Damaged;
+    if (std::memcmp(header.magic, kKeptMagic, sizeof kKeptMagic) != 0) return why = "not an atlas file", KeptRead::Damaged;
+    if (header.version != kKeptVersion || header.key != key) return KeptRead::Stale;
+    if (header.glyphCount != codepoints.size() || header.width == 0 || header.height == 0 || header.width > 16384 ||
+        header.height > 16384)
+        return why = "its sizes do not match the font", KeptRead::Damaged;
+    const size_t pixelBytes = size_t(header.width) * size_t(header.height);
+    if (length != sizeof header + header.glyphCount * sizeof(KeptGlyph) + pixelBytes) return why = "its length is wrong", KeptRead::Damaged;
+    out.width = int(header.width);
+    out.height = int(header.height);
+    out.glyphs.resize(header.glyphCount);
+    out.pixels.resize(pixelBytes);
+    if (std::fread(out.glyphs.data(), sizeof(KeptGlyph), out.glyphs.size(), in.get()) != out.glyphs.size() ||
+        std::fread(out.pixels.data(), 1, pixelBytes, in.get()) != pixelBytes)
+        return why = "it could not be read whole", KeptRead::Damaged;
+    if (Checksum(out.glyphs, out.pixels) != header.checksum) return why = "its checksum does not match", KeptRead::Damaged;
+    for (size_t i = 0; i < out.glyphs.size(); ++i) {
+        const stbtt_packedchar& p = out.glyphs[i].packed;
+        if (out.glyphs[i].codepoint != uint32_t(codepoints[i]) || p.x0 > p.x1 || p.y0 > p.y1 || p.x1 > header.width ||
+            p.y1 > header.height)
+            return why = "a glyph lies outside the atlas", KeptRead::Damaged;
+    }
+    return KeptRead::Read;
+}
+
+// Written beside the file and renamed over it, so a reader never sees half a file. Returns the reason
+// it failed, or nothing.
+std::optional<std::string> WriteKeptAtlas(const std::filesystem::path& file, uint64_t key, const PackedAtlas& atlas) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) return "cannot create " + file.parent_path().string() + " (" + ec.message() + ")";
+    KeptHeader header{};
+    std::memcpy(header.magic, kKeptMagic, sizeof kKeptMagic);
+    header.version = kKeptVersion;
+    header.glyphCount = uint32_t(atlas.glyphs.size());
+    header.key = key;
+    header.width = uint32_t(atlas.width);
+    header.height = uint32_t(atlas.height);
+    header.checksum = Checksum(atlas.glyphs, atlas.pixels);
+    std::filesystem::path temporary = file;
+    temporary += ".new";
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (!out) return "cannot write " + temporary.string();
+    bool ok = std::fwrite(&header, sizeof header, 1, out) == 1 &&
+              std::fwrite(atlas.glyphs.data(), sizeof(KeptGlyph), atlas.glyphs.size(), out) == atlas.glyphs.size() &&
+              std::fwrite(atlas.pixels.data(), 1, atlas.pixels.size(), out) == atlas.pixels.size();
+    ok = std::fclose(out) == 0 && ok;
+    if (ok) std::filesystem::rename(temporary, file, ec);
+    if (!ok || ec) {
+        std::filesystem::remove(temporary, ec);
+        return "cannot write " + file.string();
+    }
+    return std::nullopt;
+}
+
+// Packs the glyphs with stb_truetype into the smallest atlas of 1024², 2048 × 1024, 2048² … they fit.
+std::optional<PackedAtlas> PackAtlas(const unsigned char* font, const std::vector<int>& codepoints, const stbtt_fontinfo& info) {
+    std::vector<stbtt_packedchar> packed(codepoints.size());
+    std::vector<uint8_t> pixels;
+    int w = kFirstAtlasSize, h = kFirstAtlasSize;
+    bool done = false;
+    for (int attempt = 0; attempt < 3 && !done; ++attempt) {
+        pixels.assign(size_t(w) * size_t(h), 0);
+        stbtt_pack_context pc;
+        if (stbtt_PackBegin(&pc, pixels.data(), w, h, 0, kPadding, nullptr)) {
+            stbtt_pack_range range{};
+            range.font_size = kBakedPixelSize;
+            range.array_of_unicode_codepoints = const_cast<int*>(codepoints.data());
+            range.num_chars = int(codepoints.size());
+            range.chardata_for_range = packed.data();
+            done = stbtt_PackFontRanges(&pc, font, 0, &range, 1) != 0;
+            stbtt_PackEnd(&pc);
+        }
+        if (!done) (attempt % 2 == 0 ? w : h) *= 2;
+    }
+    if (!done) return std::nullopt;
+    PackedAtlas atlas;
+    atlas.width = w;
+    atlas.height = h;
+    atlas.glyphs.resize(codepoints.size());
+    for (size_t i = 0; i < codepoints.size(); ++i)
+        atlas.glyphs[i] = {uint32_t(codepoints[i]), stbtt_FindGlyphIndex(&info, codepoints[i]), packed[i]};
+    // Our textures keep the bottom row first.
+    atlas.pixels.resize(pixels.size());
+    for (int y = 0; y < h; ++y)
+        std::copy_n(pixels.begin() + ptrdiff_t(y) * w, w, atlas.pixels.begin() + ptrdiff_t(h - 1 - y) * w);
+    return atlas;
+}
+}  // namespace
+
+void Font::KeepPackedAtlasesIn(std::filesystem::path folder) { AtlasFolder() = std::move(folder); }
 
 std::vector<uint32_t> DecodeUtf8(std::string_view s) {
     std::vector<uint32_t> out;
@@ -126,40 +306,40 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
         for (uint32_t cp = r.first; cp <= r.last; ++cp)
             if (stbtt_FindGlyphIndex(&impl->info, int(cp)) != 0 || cp == ' ') codepoints.push_back(int(cp));
 
-    std::vector<stbtt_packedchar> packed(codepoints.size());
-    std::vector<uint8_t> pixels;
-    int w = 1024, h = 1024;
-    bool done = false;
-    for (int attempt = 0; attempt < 3 && !done; ++attempt) {
-        pixels.assign(size_t(w) * size_t(h), 0);
-        stbtt_pack_context pc;
-        if (stbtt_PackBegin(&pc, pixels.data(), w, h, 0, 4, nullptr)) {  // 4 px apart: no bleeding down to the 1/4 mip
-            stbtt_pack_range range{};
-            range.font_size = kBakedPixelSize;
-            range.array_of_unicode_codepoints = codepoints.data();
-            range.num_chars = int(codepoints.size());
-            range.chardata_for_range = packed.data();
-            done = stbtt_PackFontRanges(&pc, bytes, 0, &range, 1) != 0;
-            stbtt_PackEnd(&pc);
+    const std::filesystem::path keptFile = KeptAtlasFile(path);
+    const uint64_t key = keptFile.empty() ? 0 : AtlasKey(impl->data, codepoints);
+    PackedAtlas atlas;
+    bool kept = false;
+    if (!keptFile.empty()) {
+        std::string why;
+        switch (ReadKeptAtlas(keptFile, key, codepoints, atlas, why)) {
+            case KeptRead::Read: kept = true; break;
+            case KeptRead::Missing: break;
+            case KeptRead::Stale: Debug::LogDebug("Font '" + path + "': the kept atlas is of another font file or packing; packing anew"); break;
+            case KeptRead::Damaged:
+                Debug::LogWarning("Font '" + path + "': the kept atlas " + keptFile.string() + " is damaged (" + why + "); packing it anew");
+                break;
         }
-        if (!done) (attempt % 2 == 0 ? w : h) *= 2;
     }
-    if (!done) {
-        Debug::LogError("Font '" + path + "': the glyphs do not fit a " + std::to_string(w) + " × " + std::to_string(h) + " atlas");
-        return nullptr;
+    if (!kept) {
+        std::optional<PackedAtlas> packed = PackAtlas(bytes, codepoints, impl->info);
+        if (!packed) {
+            Debug::LogError("Font '" + path + "': the glyphs do not fit a 2048 × 2048 atlas");
+            return nullptr;
+        }
+        atlas = std::move(*packed);
+        if (!keptFile.empty())
+            if (std::optional<std::string> failed = WriteKeptAtlas(keptFile, key, atlas))
+                Debug::LogWarning("Font '" + path + "': the packed atlas is not kept (" + *failed + "); it is packed again at the next start");
     }
-    for (size_t i = 0; i < codepoints.size(); ++i)
-        impl->glyphs[uint32_t(codepoints[i])] = {stbtt_FindGlyphIndex(&impl->info, codepoints[i]), packed[i]};
+    for (const KeptGlyph& g : atlas.glyphs) impl->glyphs[g.codepoint] = {g.index, g.packed};
     impl->fallback = impl->glyphs.count(kReplacement) ? kReplacement : '?';
 
-    // Our textures keep the bottom row first.
     UITexture& tex = *impl->atlas;
-    tex.width = w;
-    tex.height = h;
+    tex.width = atlas.width;
+    tex.height = atlas.height;
     tex.channels = 1;
-    tex.pixels.resize(pixels.size());
-    for (int y = 0; y < h; ++y)
-        std::copy_n(pixels.begin() + ptrdiff_t(y) * w, w, tex.pixels.begin() + ptrdiff_t(h - 1 - y) * w);
+    tex.pixels = std::move(atlas.pixels);
     return std::shared_ptr<Font>(new Font(std::move(impl)));
 }
 

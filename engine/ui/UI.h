@@ -17,6 +17,7 @@
 #include "engine/core/MulticastEvent.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -122,6 +123,10 @@ public:
     static std::shared_ptr<Font> Load(const std::string& path);
     // The game's font; nothing only when no copy of DejaVu Sans can be found (the loader logs why).
     static std::shared_ptr<Font> Default();
+    // Where packed atlases are kept between runs (the application names its data folder); empty: every
+    // load packs its atlas again. A kept atlas is used while it belongs to the same font file and packing;
+    // a damaged one is logged and packed anew.
+    static void KeepPackedAtlasesIn(std::filesystem::path folder);
 
     bool HasGlyph(uint32_t codepoint) const;
     int glyphCount() const;
