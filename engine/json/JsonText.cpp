@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -84,6 +86,8 @@ private:
         }
     }
 
+    // Members and items go to scratch stacks first, so each object and list is made once at its final
+    // size: grown one entry at a time, the members' vector moved every entry it already held.
     bool Object(J& out, int depth) {
         if (depth >= kMaxDepth) return false;
         ++_p;
@@ -93,6 +97,7 @@ private:
             ++_p;
             return true;
         }
+        const size_t first = _members.size();
         while (true) {
             SkipSpace();
             if (_p == _end || *_p != '"') return false;
@@ -104,7 +109,7 @@ private:
             SkipSpace();
             J value;
             if (!Value(value, depth + 1)) return false;
-            out[std::move(key)] = std::move(value);  // a repeated key: its first place, its last value
+            _members.emplace_back(std::move(key), std::move(value));
             SkipSpace();
             if (_p == _end) return false;
             if (*_p == ',') {
@@ -113,8 +118,14 @@ private:
             }
             if (*_p != '}') return false;
             ++_p;
-            return true;
+            break;
         }
+        auto& object = out.template get_ref<typename J::object_t&>();
+        if constexpr (requires { object.reserve(size_t(1)); }) object.reserve(_members.size() - first);
+        for (size_t i = first; i < _members.size(); ++i)
+            out[std::move(_members[i].first)] = std::move(_members[i].second);  // a repeated key: its first place, its last value
+        _members.resize(first);
+        return true;
     }
 
     bool Array(J& out, int depth) {
@@ -126,11 +137,12 @@ private:
             ++_p;
             return true;
         }
-        auto& items = out.template get_ref<typename J::array_t&>();
+        const size_t first = _items.size();
         while (true) {
             SkipSpace();
-            items.emplace_back();
-            if (!Value(items.back(), depth + 1)) return false;
+            J value;
+            if (!Value(value, depth + 1)) return false;
+            _items.push_back(std::move(value));
             SkipSpace();
             if (_p == _end) return false;
             if (*_p == ',') {
@@ -139,8 +151,13 @@ private:
             }
             if (*_p != ']') return false;
             ++_p;
-            return true;
+            break;
         }
+        auto& items = out.template get_ref<typename J::array_t&>();
+        items.reserve(_items.size() - first);
+        for (size_t i = first; i < _items.size(); ++i) items.push_back(std::move(_items[i]));
+        _items.resize(first);
+        return true;
     }
 
     bool String(std::string& out) {
@@ -243,6 +260,8 @@ private:
 
     const char* _p;
     const char* _end;
+    std::vector<std::pair<std::string, J>> _members;
+    std::vector<J> _items;
 };
 
 }  // namespace

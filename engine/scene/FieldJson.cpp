@@ -207,32 +207,35 @@ void JsonFieldReader::Fail(const std::string& keyPath, const std::string& messag
     if (_error.empty()) _error = keyPath + ": " + message;
 }
 
-const Json* JsonFieldReader::Take(const char* name, std::string& keyPath) {
+const Json* JsonFieldReader::Take(const char* name, Key& key) {
     if (failed() || _stack.empty()) return nullptr;
     Frame& frame = _stack.back();
     const Json& container = *frame.value;
     if (!name) {
         if (!container.is_array() || frame.next >= container.size()) return nullptr;
-        if (_checking) keyPath = frame.path + "/" + std::to_string(frame.next);
+        key.index = frame.next;
         return &container[frame.next++];
     }
     if (!container.is_object()) return nullptr;
     auto it = container.find(name);
     if (it == container.end()) return nullptr;
-    // Paths are only needed for messages, and only checking reports them.
-    if (_checking) {
-        frame.consumed.emplace_back(name);
-        keyPath = frame.path + "/" + name;
-    }
+    if (_checking) frame.consumed.emplace_back(name);
+    key.name = name;
     return &*it;
+}
+
+std::string JsonFieldReader::PathOf(const Key& key) const {
+    // Paths are only needed for messages, and only checking reports them; they are made on a failure.
+    if (!_checking || _stack.empty()) return {};
+    return _stack.back().path + "/" + (key.name ? std::string(key.name) : std::to_string(key.index));
 }
 
 template <class T>
 void JsonFieldReader::ReadWith(const char* name, T& out, bool (*parse)(const Json&, T&), const char* expected) {
-    std::string keyPath;
-    const Json* v = Take(name, keyPath);
+    Key key;
+    const Json* v = Take(name, key);
     if (!v) return;
-    if (!parse(*v, out)) Fail(keyPath, std::string("expected ") + expected);
+    if (!parse(*v, out)) Fail(PathOf(key), std::string("expected ") + expected);
 }
 
 void JsonFieldReader::Value(const char* name, bool& v) { ReadWith(name, v, FieldJson::ReadBool, "true or false"); }
@@ -245,14 +248,14 @@ void JsonFieldReader::Value(const char* name, Quaternion& v) { ReadWith(name, v,
 void JsonFieldReader::Value(const char* name, Color& v) { ReadWith(name, v, FieldJson::ReadColor, "a colour: \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]"); }
 
 void JsonFieldReader::Value(const char* name, std::string& v) {
-    std::string keyPath;
-    const Json* value = Take(name, keyPath);
+    Key key;
+    const Json* value = Take(name, key);
     if (!value) return;
-    if (!value->is_string()) return Fail(keyPath, "expected a string");
+    if (!value->is_string()) return Fail(PathOf(key), "expected a string");
     v = value->get<std::string>();
 }
 
-bool JsonFieldReader::ParseRef(const Json& value, const std::string& keyPath, bool allowComponent, RefSpec& out) {
+bool JsonFieldReader::ParseRef(const Json& value, const Key& key, bool allowComponent, RefSpec& out) {
     if (value.is_string()) {
         out.path = value.get<std::string>();
         return true;
@@ -273,23 +276,23 @@ bool JsonFieldReader::ParseRef(const Json& value, const std::string& keyPath, bo
             return true;
         }
     }
-    Fail(keyPath, allowComponent ? "expected a path, or {\"path\": ..., \"component\": ...}" : "expected a path");
+    Fail(PathOf(key), allowComponent ? "expected a path, or {\"path\": ..., \"component\": ...}" : "expected a path");
     return false;
 }
 
 template <class Clear, class Resolve>
 void JsonFieldReader::ReadRef(const char* name, bool allowComponent, bool emptyTextClears, Clear clear, Resolve resolve) {
-    std::string keyPath;
-    const Json* value = Take(name, keyPath);
+    Key key;
+    const Json* value = Take(name, key);
     if (!value) return;
     if (value->is_null() || (emptyTextClears && value->is_string() && value->get_ref<const std::string&>().empty())) {
         clear();
         return;
     }
     RefSpec spec;
-    if (!ParseRef(*value, keyPath, allowComponent, spec)) return;
+    if (!ParseRef(*value, key, allowComponent, spec)) return;
     std::string problem = resolve(spec);
-    if (!problem.empty()) Fail(keyPath, problem);
+    if (!problem.empty()) Fail(PathOf(key), problem);
 }
 
 void JsonFieldReader::ObjectRef(const char* name, Ref<GameObject>& ref) {
@@ -306,14 +309,14 @@ void JsonFieldReader::AssetReference(const char* name, AssetRefBase& ref) {
 }
 
 bool JsonFieldReader::BeginStruct(const char* name) {
-    std::string keyPath;
-    const Json* value = Take(name, keyPath);
+    Key key;
+    const Json* value = Take(name, key);
     if (!value) return false;
     if (!value->is_object()) {
-        Fail(keyPath, "expected an object");
+        Fail(PathOf(key), "expected an object");
         return false;
     }
-    _stack.push_back(Frame{value, keyPath, 0, {}});
+    _stack.push_back(Frame{value, PathOf(key), 0, {}});
     return true;
 }
 
@@ -324,15 +327,15 @@ void JsonFieldReader::EndStruct() {
 }
 
 bool JsonFieldReader::BeginList(const char* name, size_t& count) {
-    std::string keyPath;
-    const Json* value = Take(name, keyPath);
+    Key key;
+    const Json* value = Take(name, key);
     if (!value) return false;
     if (!value->is_array()) {
-        Fail(keyPath, "expected a list");
+        Fail(PathOf(key), "expected a list");
         return false;
     }
     count = value->size();
-    _stack.push_back(Frame{value, keyPath, 0, {}});
+    _stack.push_back(Frame{value, PathOf(key), 0, {}});
     return true;
 }
 

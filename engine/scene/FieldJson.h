@@ -87,10 +87,17 @@ private:
         size_t next = 0;
         std::vector<std::string> consumed;
     };
-    const Json* Take(const char* name, std::string& keyPath);
+    // Where a taken value sits in its container: a key, or an index when `name` is null.
+    struct Key {
+        const char* name = nullptr;
+        size_t index = 0;
+    };
+    const Json* Take(const char* name, Key& key);
+    // "<path of the current frame>/<key>" while checking, for a message; empty otherwise.
+    std::string PathOf(const Key& key) const;
     template <class T>
     void ReadWith(const char* name, T& out, bool (*parse)(const Json&, T&), const char* expected);
-    bool ParseRef(const Json& value, const std::string& keyPath, bool allowComponent, RefSpec& out);
+    bool ParseRef(const Json& value, const Key& key, bool allowComponent, RefSpec& out);
     // A reference field: null (and, where `emptyTextClears`, "") calls `clear`; anything else is parsed
     // and handed to `resolve`, which answers what is wrong with it, or "".
     template <class Clear, class Resolve>

@@ -11,6 +11,7 @@
 #include <stb_image.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 
 UITexture::~UITexture() { ReleaseUITexture(*this); }
@@ -125,7 +126,7 @@ std::shared_ptr<Sprite> Sprite::Load(const std::string& path) {
     // stb gives the top row first; our textures keep the bottom row first.
     std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
     size_t row = size_t(w) * 4;
-    for (int y = 0; y < h; ++y) std::copy_n(decoded + size_t(y) * row, row, rgba.begin() + ptrdiff_t(size_t(h - 1 - y) * row));
+    for (int y = 0; y < h; ++y) std::memcpy(rgba.data() + size_t(h - 1 - y) * row, decoded + size_t(y) * row, row);
     stbi_image_free(decoded);
     auto sprite = std::make_shared<Sprite>(w, h, std::move(rgba), path);
 
