@@ -122,6 +122,21 @@ const fs::path& Resources::DataRoot() {
 
 fs::path Resources::AssetPath(std::string_view relative) { return DataRoot() / "assets" / relative; }
 
+const fs::path& Resources::BuildFolder() {
+    static const fs::path folder = [] {
+        fs::path dir = DefaultDataRootSearch().executableDir;
+        for (int up = 0; up < 3 && !dir.empty(); ++up) {
+            std::error_code ec;
+            if (fs::is_regular_file(dir / kSourceDirFile, ec)) return dir;
+            fs::path parent = dir.parent_path();
+            if (parent == dir) break;
+            dir = parent;
+        }
+        return fs::path();
+    }();
+    return folder;
+}
+
 std::optional<std::string> Resources::ReadFile(const fs::path& path) {
     // One allocation of the file's size and one read into it: a stream buffer copied the bytes twice
     // more, which counted when a room's first load reads every sound and template it names.

@@ -52,4 +52,7 @@ public:
     static bool HoldsData(const std::filesystem::path& folder);
     // Name of the file in a build folder that holds the source folder's path.
     static constexpr const char* kSourceDirFile = "gearkeep-source-dir.txt";
+    // The build folder this executable was built in: the one holding kSourceDirFile, looked for in the
+    // executable's folder and the two above it (found once). Empty for a copied or installed executable.
+    static const std::filesystem::path& BuildFolder();
 };

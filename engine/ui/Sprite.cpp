@@ -1,17 +1,17 @@
-// Sprites: PNG files decoded with stb_image, and the built-in procedural shapes (plain white, a
-// rounded rect for panels and buttons, a circle and a ring for joysticks).
+// Sprites: PNG files (decoded with stb_image, or taken already decoded from the build's sprite pack), and
+// the built-in procedural shapes (plain white, a rounded rect for panels and buttons, a circle and a ring
+// for joysticks).
 #include "engine/core/Log.h"
 #include "engine/core/AssetPaths.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/UIBatch.h"
 #include "engine/ui/UI.h"
 #include "engine/json/JsonText.h"
+#include "engine/ui/SpritePack.h"
 
 #include <nlohmann/json.hpp>
-#include <stb_image.h>
 
 #include <cmath>
-#include <cstring>
 #include <map>
 
 UITexture::~UITexture() { ReleaseUITexture(*this); }
@@ -112,23 +112,23 @@ std::shared_ptr<Sprite> Sprite::Load(const std::string& path) {
         return nullptr;
     }
     const std::filesystem::path& file = *contained;
-    std::optional<std::string> data = Resources::ReadFile(file);
-    if (!data) {
-        Debug::LogError("Sprite '" + path + "': cannot read " + file.string());
-        return nullptr;
+    // Decoded at build time when the pack has this PNG as it is now; else decoded here.
+    std::optional<SpritePack::Pixels> pixels = SpritePack::Find(path + ".png", file);
+    if (!pixels) {
+        std::optional<std::string> data = Resources::ReadFile(file);
+        if (!data) {
+            Debug::LogError("Sprite '" + path + "': cannot read " + file.string());
+            return nullptr;
+        }
+        std::string reason;
+        pixels = SpritePack::DecodePng(*data, reason);
+        if (!pixels) {
+            Debug::LogError("Sprite '" + path + "': " + file.string() + " is not a readable PNG (" + reason + ")");
+            return nullptr;
+        }
     }
-    int w = 0, h = 0, n = 0;
-    stbi_uc* decoded = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(data->data()), int(data->size()), &w, &h, &n, 4);
-    if (!decoded) {
-        Debug::LogError("Sprite '" + path + "': " + file.string() + " is not a readable PNG (" + stbi_failure_reason() + ")");
-        return nullptr;
-    }
-    // stb gives the top row first; our textures keep the bottom row first.
-    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
-    size_t row = size_t(w) * 4;
-    for (int y = 0; y < h; ++y) std::memcpy(rgba.data() + size_t(h - 1 - y) * row, decoded + size_t(y) * row, row);
-    stbi_image_free(decoded);
-    auto sprite = std::make_shared<Sprite>(w, h, std::move(rgba), path);
+    const int w = pixels->width, h = pixels->height;
+    auto sprite = std::make_shared<Sprite>(w, h, std::move(pixels->rgba), path);
 
     std::filesystem::path meta = AssetPaths::Resolve(path, ".json").value_or(std::filesystem::path());
     if (auto text = meta.empty() ? std::nullopt : Resources::ReadFile(meta)) {

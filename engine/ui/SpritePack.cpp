@@ -1,0 +1,230 @@
+#include "engine/ui/SpritePack.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+
+#include <stb_image.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+// The file: "GKSPRPK1", u32 entry count, u32 index bytes, the index, then the pixels. An index entry:
+// u16 name length, the name, u64 PNG size, i64 PNG modification time (ns), u32 width, u32 height, u64
+// offset of its pixels from the file's start (width × height × 4 bytes). Numbers are little-endian.
+
+namespace {
+
+constexpr char kMagic[8] = {'G', 'K', 'S', 'P', 'R', 'P', 'K', '1'};
+constexpr uint32_t kMaxIndexBytes = 1 << 20;
+constexpr uint32_t kMaxSide = 16384;
+
+struct FileStamp {
+    uint64_t size = 0;
+    int64_t mtimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const fs::path& file) {
+    struct stat info {};
+    if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+#ifdef __APPLE__
+    const auto& t = info.st_mtimespec;
+#else
+    const auto& t = info.st_mtim;
+#endif
+    return FileStamp{uint64_t(info.st_size), int64_t(t.tv_sec) * 1000000000 + int64_t(t.tv_nsec)};
+}
+
+void Put(std::string& out, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xFF);
+}
+
+// Reads little-endian numbers from the index; every read checks the bounds.
+struct IndexReader {
+    const unsigned char* p;
+    size_t left;
+    bool Take(uint64_t& v, int bytes) {
+        if (left < size_t(bytes)) return false;
+        v = 0;
+        for (int i = 0; i < bytes; ++i) v |= uint64_t(p[i]) << (8 * i);
+        p += bytes;
+        left -= size_t(bytes);
+        return true;
+    }
+};
+
+fs::path& Override() {
+    static fs::path file;
+    return file;
+}
+
+// One line per pack file as it is (path, size, time): a pack that stays missing or damaged says so once.
+void NoteOnce(const fs::path& pack, bool warning, const std::string& message) {
+    static std::string last;
+    std::optional<FileStamp> stamp = StampOf(pack);
+    std::string key = pack.string() + "|" + (stamp ? std::to_string(stamp->size) + "|" + std::to_string(stamp->mtimeNs) : "-");
+    if (key == last) return;
+    last = key;
+    if (warning)
+        Debug::LogWarning(message);
+    else
+        Debug::Log(message);
+}
+
+}  // namespace
+
+namespace SpritePack {
+
+std::optional<Pixels> DecodePng(std::string_view bytes, std::string& reason) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* decoded = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h, &n, 4);
+    if (!decoded) {
+        reason = stbi_failure_reason();
+        return std::nullopt;
+    }
+    // stb gives the top row first.
+    Pixels px{w, h, {}};
+    const size_t row = size_t(w) * 4;
+    px.rgba.reserve(row * size_t(h));
+    for (int y = h - 1; y >= 0; --y) px.rgba.insert(px.rgba.end(), decoded + size_t(y) * row, decoded + size_t(y + 1) * row);
+    stbi_image_free(decoded);
+    return px;
+}
+
+bool Write(const fs::path& assetsFolder, const fs::path& out, std::string& error) {
+    struct Entry {
+        std::string name;
+        FileStamp stamp;
+        Pixels pixels;
+    };
+    std::vector<Entry> entries;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(assetsFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file() || it->path().extension() != ".png") continue;
+        const std::string name = it->path().lexically_relative(assetsFolder).generic_string();
+        std::optional<FileStamp> stamp = StampOf(it->path());
+        std::optional<std::string> bytes = Resources::ReadFile(it->path());
+        std::string reason;
+        std::optional<Pixels> pixels = bytes ? DecodePng(*bytes, reason) : std::nullopt;
+        if (!stamp || !pixels) {
+            error = it->path().string() + ": " + (bytes ? "not a readable PNG (" + reason + ")" : "cannot be read");
+            return false;
+        }
+        entries.push_back({name, *stamp, std::move(*pixels)});
+    }
+    if (ec) {
+        error = assetsFolder.string() + ": " + ec.message();
+        return false;
+    }
+    // In name order, so the same sprites always make the same pack.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    size_t indexBytes = 0;
+    for (const Entry& e : entries) indexBytes += 2 + e.name.size() + 8 + 8 + 4 + 4 + 8;
+    uint64_t offset = sizeof kMagic + 8 + indexBytes;
+    std::string index;
+    for (const Entry& e : entries) {
+        Put(index, e.name.size(), 2);
+        index += e.name;
+        Put(index, e.stamp.size, 8);
+        Put(index, uint64_t(e.stamp.mtimeNs), 8);
+        Put(index, uint64_t(e.pixels.width), 4);
+        Put(index, uint64_t(e.pixels.height), 4);
+        Put(index, offset, 8);
+        offset += e.pixels.rgba.size();
+    }
+    std::string head(kMagic, sizeof kMagic);
+    Put(head, entries.size(), 4);
+    Put(head, index.size(), 4);
+    const fs::path partial = out.string() + ".partial";
+    {
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(partial.c_str(), "wb"), &std::fclose);
+        bool ok = file && std::fwrite(head.data(), 1, head.size(), file.get()) == head.size() &&
+                  std::fwrite(index.data(), 1, index.size(), file.get()) == index.size();
+        for (const Entry& e : entries)
+            ok = ok && std::fwrite(e.pixels.rgba.data(), 1, e.pixels.rgba.size(), file.get()) == e.pixels.rgba.size();
+        if (file && std::fclose(file.release()) != 0) ok = false;
+        if (!ok) {
+            fs::remove(partial, ec);
+            error = out.string() + ": cannot be written";
+            return false;
+        }
+    }
+    fs::rename(partial, out, ec);
+    if (ec) {
+        fs::remove(partial, ec);
+        error = out.string() + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+void SetFile(fs::path file) { Override() = std::move(file); }
+
+fs::path File() {
+    if (!Override().empty()) return Override();
+    const fs::path& build = Resources::BuildFolder();
+    return build.empty() ? fs::path() : build / kFileName;
+}
+
+std::optional<Pixels> Find(std::string_view relative, const fs::path& png) {
+    const fs::path pack = File();
+    if (pack.empty()) return std::nullopt;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(pack.c_str(), "rb"), &std::fclose);
+    if (!in) {
+        NoteOnce(pack, false, "Sprites: no pack at " + pack.string() + "; each sprite is decoded from its PNG");
+        return std::nullopt;
+    }
+    auto damaged = [&](const char* what) -> std::optional<Pixels> {
+        NoteOnce(pack, true, "Sprites: the pack " + pack.string() + " is damaged (" + what + "); each sprite is decoded from its PNG");
+        return std::nullopt;
+    };
+    struct stat info {};
+    if (fstat(fileno(in.get()), &info) != 0) return damaged("no size");
+    const uint64_t fileSize = uint64_t(info.st_size);
+    unsigned char head[sizeof kMagic + 8];
+    if (std::fread(head, 1, sizeof head, in.get()) != sizeof head || std::memcmp(head, kMagic, sizeof kMagic) != 0)
+        return damaged("not a sprite pack");
+    IndexReader h{head + sizeof kMagic, 8};
+    uint64_t count = 0, indexBytes = 0;
+    h.Take(count, 4);
+    h.Take(indexBytes, 4);
+    if (indexBytes > kMaxIndexBytes || sizeof head + indexBytes > fileSize) return damaged("index past the end");
+    std::vector<unsigned char> index(indexBytes);
+    if (std::fread(index.data(), 1, index.size(), in.get()) != index.size()) return damaged("short index");
+    // Every entry is checked, not only up to the one asked for: a pack cut short is damaged as a whole.
+    IndexReader r{index.data(), index.size()};
+    struct Match {
+        uint64_t size, mtime, width, height, offset;
+    };
+    std::optional<Match> match;
+    for (uint64_t i = 0; i < count; ++i) {
+        uint64_t nameLength = 0, size = 0, mtime = 0, width = 0, height = 0, offset = 0;
+        if (!r.Take(nameLength, 2) || r.left < nameLength) return damaged("short index");
+        const std::string_view name(reinterpret_cast<const char*>(r.p), nameLength);
+        r.p += nameLength;
+        r.left -= nameLength;
+        if (!r.Take(size, 8) || !r.Take(mtime, 8) || !r.Take(width, 4) || !r.Take(height, 4) || !r.Take(offset, 8))
+            return damaged("short index");
+        if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return damaged("bad size");
+        const uint64_t bytes = width * height * 4;
+        if (offset < sizeof head + indexBytes || offset > fileSize || bytes > fileSize - offset) return damaged("pixels past the end");
+        if (name == relative) match = Match{size, mtime, width, height, offset};
+    }
+    if (r.left != 0) return damaged("index longer than its entries");
+    if (!match) return std::nullopt;  // not packed (a sprite added since): its PNG
+    if (StampOf(png) != FileStamp{match->size, int64_t(match->mtime)}) {
+        NoteOnce(pack, false, "Sprites: " + std::string(relative) + " changed since the pack was made; changed sprites are decoded from their PNG");
+        return std::nullopt;
+    }
+    Pixels px{int(match->width), int(match->height), std::vector<uint8_t>(match->width * match->height * 4)};
+    if (std::fseek(in.get(), long(match->offset), SEEK_SET) != 0 || std::fread(px.rgba.data(), 1, px.rgba.size(), in.get()) != px.rgba.size())
+        return damaged("short pixels");
+    return px;
+}
+
+}  // namespace SpritePack

@@ -1,0 +1,42 @@
+// The PNG sprites under assets/ decoded once at build time into one file, so that a first load copies
+// pixels instead of inflating a PNG (most of a room's sprite loading). The build writes the build tree's
+// gearkeep-sprites.pack with the SpritePack tool.
+//
+// The PNG files stay the source. An entry is used only while its PNG still has the size and modification
+// time it had when packed; a missing pack, a stale entry or a damaged pack means the PNG is decoded as
+// before, with one log line per pack file (a warning only for a damaged one).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace SpritePack {
+
+// RGBA, the bottom row first (the order of our textures).
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// A PNG file's bytes decoded; nothing, with stb's reason, when they are not a readable PNG.
+std::optional<Pixels> DecodePng(std::string_view bytes, std::string& reason);
+
+// Every PNG under `assetsFolder` into the pack `out`. False, with the reason, when one does not decode
+// or the file cannot be written (a half-written file is removed).
+[[nodiscard]] bool Write(const std::filesystem::path& assetsFolder, const std::filesystem::path& out, std::string& error);
+
+// The pack read by Find: <build folder>/gearkeep-sprites.pack unless set (an empty path restores that).
+void SetFile(std::filesystem::path file);
+std::filesystem::path File();
+constexpr const char* kFileName = "gearkeep-sprites.pack";
+
+// The packed pixels of `relative` (its path under assets/, "sprites/hud/Bag.png") when the pack holds
+// an entry for the file `png` as it is now. The pack is opened anew each time: nothing of it is kept.
+std::optional<Pixels> Find(std::string_view relative, const std::filesystem::path& png);
+
+}  // namespace SpritePack
