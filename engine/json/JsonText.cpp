@@ -251,9 +251,8 @@ private:
             out = v;
             return true;
         }
-        typename J::number_float_t v = 0;
-        auto [end, ec] = std::from_chars(start, _p, v);
-        if (ec != std::errc() || end != _p || !std::isfinite(v)) return false;
+        double v = 0;
+        if (!JsonText::ReadDouble(start, _p, v)) return false;
         out = v;
         return true;
     }
@@ -267,6 +266,56 @@ private:
 }  // namespace
 
 namespace JsonText {
+
+bool ReadDouble(const char* first, const char* last, double& out) {
+    // Both the digits (below 2^53) and the power of ten are exact doubles, so the one rounding of the
+    // division or product is the only one: the correctly rounded result (Clinger's fast path).
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = first;
+    const bool negative = p < last && *p == '-';
+    if (negative) ++p;
+    uint64_t digits = 0;
+    int significant = 0, scale = 0;
+    bool simple = true;
+    auto digit = [&](char c, bool fraction) {
+        if (digits == 0 && c == '0') {
+            if (fraction) --scale;  // a leading zero of the fraction: no significant digit yet
+            return;
+        }
+        if (++significant > 15) simple = false;
+        digits = digits * 10 + uint64_t(c - '0');
+        if (fraction) --scale;
+    };
+    for (; p < last && IsDigit(*p); ++p) digit(*p, false);
+    if (p < last && *p == '.')
+        for (++p; p < last && IsDigit(*p); ++p) digit(*p, true);
+    if (p < last && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool minus = p < last && *p == '-';
+        if (p < last && (*p == '+' || *p == '-')) ++p;
+        int exponent = 0;
+        for (; p < last && IsDigit(*p); ++p) {
+            exponent = exponent * 10 + (*p - '0');
+            if (exponent > 1000) {
+                simple = false;
+                break;
+            }
+        }
+        scale += minus ? -exponent : exponent;
+    }
+    if (simple && (digits == 0 || (scale >= -22 && scale <= 22))) {
+        double v = double(digits);
+        if (scale < 0)
+            v /= kPowers[-scale];
+        else if (digits != 0)
+            v *= kPowers[scale];
+        out = negative ? -v : v;
+        return true;
+    }
+    auto [end, ec] = std::from_chars(first, last, out);
+    return ec == std::errc() && end == last && std::isfinite(out);
+}
 
 template <class J>
 J Parse(std::string_view text) {

@@ -21,4 +21,10 @@ J Parse(std::string_view text);
 extern template nlohmann::json Parse<nlohmann::json>(std::string_view);
 extern template nlohmann::ordered_json Parse<nlohmann::ordered_json>(std::string_view);
 
+// The double nearest to [first, last), a number in JSON's grammar (checked by the caller); false when
+// it is out of a double's range. Short decimals (15 significant digits, a power of ten up to 22: nearly
+// every number in our files) take one exact division or product; the rest go to std::from_chars.
+// Either way the result is the correctly rounded one.
+bool ReadDouble(const char* first, const char* last, double& out);
+
 }  // namespace JsonText

@@ -14,6 +14,7 @@
 #include "engine/core/Resources.h"
 #include "engine/render/Display.h"
 #include "engine/render/GlInternal.h"
+#include "engine/json/JsonText.h"
 
 using json = nlohmann::json;
 
@@ -443,8 +444,7 @@ private:
             integer = false;
         }
         if (integerOnly && !integer) return false;
-        auto [end, ec] = std::from_chars(start, _p, out);
-        return ec == std::errc() && end == _p && (!integer || std::fabs(out) < 9007199254740992.0);
+        return JsonText::ReadDouble(start, _p, out) && (!integer || std::fabs(out) < 9007199254740992.0);
     }
     // [n, ...] of `size` numbers (any number of them for 0), appended to `out`.
     bool Numbers(std::vector<double>& out, size_t size, bool integers) {

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 
 namespace {
@@ -69,6 +74,31 @@ TEST(JsonTextTest, TheEdgesOfTheGrammarReadAsNlohmannReadsThem) {
         ExpectSameAsNlohmann<nlohmann::ordered_json>(text);
         ExpectSameAsNlohmann<nlohmann::json>(text);
     }
+}
+
+// Numbers the way our files and generators write them, and the cases around the fast path's limits:
+// the same double as std::from_chars.
+TEST(JsonTextTest, NumbersReadAsTheNearestDouble) {
+    std::vector<std::string> texts = {"0", "-0", "0.0", "-0.0", "1", "0.1", "0.05", "1.50", "123456789012345", "1234567890123456",
+                                      "0.000000000000000000000001", "1e22", "1e23", "9007199254740993", "1e-22", "1e-23",
+                                      "4.35", "-0.70710677", "1e308", "2.2250738585072014e-308", "5e-324", "1.7976931348623157e308"};
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const double v = std::ldexp(double(random() >> 11), int(random() % 80) - 60) * (random() % 2 ? 1 : -1);
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*g", int(1 + random() % 17), v);
+        texts.push_back(buffer);
+        std::snprintf(buffer, sizeof buffer, "%.*f", int(random() % 9), v / 1e6);
+        texts.push_back(buffer);
+    }
+    for (const std::string& text : texts) {
+        double fast = 0, reference = 0;
+        ASSERT_TRUE(JsonText::ReadDouble(text.data(), text.data() + text.size(), fast)) << text;
+        std::from_chars(text.data(), text.data() + text.size(), reference);
+        ASSERT_EQ(std::memcmp(&fast, &reference, sizeof fast), 0) << text << ": " << fast << " against " << reference;
+    }
+    double out = 0;
+    EXPECT_FALSE(JsonText::ReadDouble("1e400", "1e400" + 5, out));
 }
 
 }  // namespace
