@@ -51,17 +51,23 @@ bool OccluderFader::IsFaded(const MeshRenderer* renderer) const {
 void OccluderFader::CollectCandidates() {
     _candidates.clear();
     GameObject* target = _target.get();
-    for (MeshRenderer* renderer : FindObjectsOfType<MeshRenderer>()) {
-        GameObject* object = renderer->gameObject();
+    ForEachSceneObject([&](GameObject& object) {
+        if (!object.activeInHierarchy() || object.IsDestroyPending()) return;
         // The player's own model, and the actors and drops that come and go, are never faded (a drop
-        // lies flat on the floor and cannot hide the player; a busy room holds hundreds of them).
-        if (target && IsUnder(object, target)) continue;
-        const std::string& rootTag = object->transform()->root()->gameObject()->tag;
-        if (object->tag == "Enemy" || rootTag == "Enemy" || rootTag == "Drop") continue;
-        Candidate candidate;
-        candidate.renderer.Reset(renderer);
-        _candidates.push_back(std::move(candidate));
-    }
+        // lies flat on the floor and cannot hide the player; a busy room holds hundreds of them). Their
+        // objects are passed over before their components are looked at: the drops alone hold thousands.
+        if (object.tag == "Enemy") return;
+        const std::string& rootTag = object.transform()->root()->gameObject()->tag;
+        if (rootTag == "Enemy" || rootTag == "Drop") return;
+        if (target && IsUnder(&object, target)) return;
+        for (auto& component : object.components()) {
+            auto* renderer = dynamic_cast<MeshRenderer*>(component.get());
+            if (!renderer || renderer->IsDestroyPending()) continue;
+            Candidate candidate;
+            candidate.renderer.Reset(renderer);
+            _candidates.push_back(std::move(candidate));
+        }
+    });
     _collectedAt = Time::time();
 }
 
