@@ -1462,13 +1462,20 @@ public:
                 return true;
             }
         } gather;
-        gather.list = &_blockers;
-        _blockers.clear();
+        gather.list = &_gathered;
+        _gathered.clear();
         btVector3 lo, hi;
         shape.getAabb(start, lo, hi);
         const btVector3 margin(reach, reach, reach);
         _broadphase->aabbTest(lo - margin, hi + margin, gather);
-        std::erase_if(_blockers, [&cb](btCollisionObject* obj) { return !cb.needsCollision(obj->getBroadphaseHandle()); });
+        // Whether each stands square is worked out once for all the bounces.
+        _blockers.clear();
+        for (btCollisionObject* obj : _gathered) {
+            if (!cb.needsCollision(obj->getBroadphaseHandle())) continue;
+            Blocker blocker{obj, false, btVector3(0, 0, 0)};
+            blocker.square = SquareBox(*obj->getCollisionShape(), obj->getWorldTransform(), blocker.half);
+            _blockers.push_back(blocker);
+        }
     }
 
     // The shape's move from `start` to `end` against the gathered blockers, as Bullet's own sweep would
@@ -1482,21 +1489,22 @@ public:
         shape->getAabb(end, endLo, endHi);
         lo.setMin(endLo);
         hi.setMax(endHi);
-        btVector3 half, otherHalf;
+        btVector3 half;
         const bool square = SquareBox(*shape, start, half);
         const btVector3 motion = end.getOrigin() - start.getOrigin();
-        for (btCollisionObject* obj : _blockers) {
+        for (const Blocker& blocker : _blockers) {
+            btCollisionObject* obj = blocker.object;
             const btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
             if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
             const btCollisionShape* other = obj->getCollisionShape();
             const btTransform& pose = obj->getWorldTransform();
-            if (!square || !SquareBox(*other, pose, otherHalf)) {
+            if (!square || !blocker.square) {
                 btCollisionWorld::objectQuerySingle(shape, start, end, obj, other, pose, cb, 0);
                 continue;
             }
             float fraction = 0;
             btVector3 normal;
-            if (!SweepSquareBoxes(start.getOrigin() - pose.getOrigin(), half + otherHalf, motion, fraction, normal)) continue;
+            if (!SweepSquareBoxes(start.getOrigin() - pose.getOrigin(), half + blocker.half, motion, fraction, normal)) continue;
             if (fraction >= cb.m_closestHitFraction) continue;
             btVector3 point = start.getOrigin() + motion * fraction;
             btCollisionWorld::LocalConvexResult result(obj, nullptr, normal, point, fraction);
@@ -1677,7 +1685,14 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _world;
 
-    std::vector<btCollisionObject*> _blockers;  // of the blocked move being worked out
+    // What the blocked move being worked out may meet.
+    struct Blocker {
+        btCollisionObject* object;
+        bool square;      // a box standing square to the world's axes,
+        btVector3 half;   // of this half size along them
+    };
+    std::vector<btCollisionObject*> _gathered;
+    std::vector<Blocker> _blockers;
     IdTable<ColliderRec> _colliders;
     IdTable<BodyRec> _bodies;
     std::unordered_map<const GameObject*, int> _bodyHolders;  // objects with registered bodies, and how many
