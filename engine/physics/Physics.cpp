@@ -774,8 +774,11 @@ public:
         int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
         if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         body->setCollisionFlags(flags);
-        int bodyFlags = body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
+        int bodyFlags = body->getFlags() & ~(BT_DISABLE_WORLD_GRAVITY | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
         if (!rb->useGravity() || kinematic) bodyFlags |= BT_DISABLE_WORLD_GRAVITY;
+        // A body that cannot turn never spins, so its gyroscopic term, worked out for every walking actor
+        // each step, always came out zero.
+        if (!AngularFactor(rb->constraints()).fuzzyZero()) bodyFlags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
         body->setFlags(bodyFlags);
         body->setDamping(Damping(rb->drag()), Damping(rb->angularDrag()));
         body->setSleepingThresholds(0.1f, 0.15f);
