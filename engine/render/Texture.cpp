@@ -10,6 +10,8 @@
 #include "engine/render/GlInternal.h"
 
 #include <algorithm>
+#include <bit>
+#include <memory>
 #include <vector>
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string name) : _name(std::move(name)) {
@@ -63,31 +65,38 @@ void UploadWithMipmaps(const uint8_t* pixels, int width, int height, int channel
     GLint alignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    std::vector<uint8_t> rgba;
+    // The buffers are made once at the largest size each takes and never cleared: every byte is written
+    // before it is read (a 1024² text atlas made them zero-fill 5 MB per upload).
+    std::unique_ptr<uint32_t[]> white;
+    if (n == 1) white = std::make_unique_for_overwrite<uint32_t[]>(size_t(width) * size_t(height));
     auto upload = [&](int mip, const uint8_t* data, int w, int h) {
         if (n == 1) {
+            // White with the coverage as alpha: one 32-bit store a texel, R, G, B, A in memory order.
+            constexpr bool kLittle = std::endian::native == std::endian::little;
+            constexpr uint32_t kWhite = kLittle ? 0x00FFFFFFu : 0xFFFFFF00u;
+            constexpr int kAlphaShift = kLittle ? 24 : 0;
             const size_t texels = size_t(w) * size_t(h);
-            rgba.resize(texels * 4);
-            uint8_t* out = rgba.data();
-            for (size_t i = 0; i < texels; ++i, out += 4) out[0] = out[1] = out[2] = 255, out[3] = data[i];
-            data = rgba.data();
+            uint32_t* out = white.get();
+            for (size_t i = 0; i < texels; ++i) out[i] = kWhite | uint32_t(data[i]) << kAlphaShift;
+            data = reinterpret_cast<const uint8_t*>(out);
         }
         glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
     };
     upload(0, pixels, width, height);
-    std::vector<uint8_t> above, level;
+    const size_t firstLevel = size_t(std::max(1, width / 2)) * size_t(std::max(1, height / 2)) * n;
+    std::unique_ptr<uint8_t[]> above = std::make_unique_for_overwrite<uint8_t[]>(firstLevel);
+    std::unique_ptr<uint8_t[]> level = std::make_unique_for_overwrite<uint8_t[]>(firstLevel);
     const uint8_t* src = pixels;
     int w = width, h = height;
     for (int mip = 1; w > 1 || h > 1; ++mip) {
         const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-        level.resize(size_t(nw) * size_t(nh) * n);
         if (n == 1)
-            HalveLevel<1>(src, w, h, level.data(), nw, nh);
+            HalveLevel<1>(src, w, h, level.get(), nw, nh);
         else
-            HalveLevel<4>(src, w, h, level.data(), nw, nh);
-        upload(mip, level.data(), nw, nh);
+            HalveLevel<4>(src, w, h, level.get(), nw, nh);
+        upload(mip, level.get(), nw, nh);
         above.swap(level);
-        src = above.data();
+        src = above.get();
         w = nw;
         h = nh;
     }
