@@ -389,13 +389,18 @@ bool Application::Frame() {
     for (auto& feed : queued) feed();
     if (_script) _script->Tick(dt);
 
+    const auto stepStart = std::chrono::steady_clock::now();
     Engine::Step(dt);
     const auto presentStart = std::chrono::steady_clock::now();
     if (_display) _display->Present();
     _presentMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - presentStart).count();
     ++_framesRun;
-    if (_framesRun == 1 && _reportStart)
+    if (_framesRun == 1 && _reportStart) {
+        // The rest of where start-up goes, for --verbose (the steps before it are logged by Start).
+        Debug::LogDebug("Application: first frame in ms: step " + Ms(std::chrono::duration<double, std::milli>(presentStart - stepStart).count()) +
+                        ", present " + Ms(_presentMs));
         Debug::Log("Application: first frame done " + Ms(MillisecondsSince(g_processStart)) + " ms after the process started");
+    }
 
     auto shots = std::move(_screenshotQueue);
     _screenshotQueue.clear();
