@@ -1184,6 +1184,9 @@ public:
             int manifold;
         };
         std::vector<Touch> touches;
+        // Last step's touches that still stand untouched by the step, by their place in _touching (which
+        // stays sorted): they join the new list as they are, without sorting.
+        std::vector<char> kept(_touching.size(), 0);
         const int manifolds = _dispatcher->getNumManifolds();
         auto dynamicBody = [](const btCollisionObject* o) { return o->getUserIndex() == kUserBody && !o->isStaticOrKinematicObject(); };
         for (int i = 0; i < manifolds; ++i) {
@@ -1198,7 +1201,8 @@ public:
                 ColliderRec* c1 = SingleSolid(o1);
                 if (c0 && c1 && c0 != c1) {
                     const PairKey key = KeyOf(c0, c1);
-                    if (std::binary_search(_touching.begin(), _touching.end(), key)) touches.push_back({key, i});
+                    auto at = std::lower_bound(_touching.begin(), _touching.end(), key);
+                    if (at != _touching.end() && *at == key) kept[static_cast<size_t>(at - _touching.begin())] = 1;
                     continue;
                 }
             }
@@ -1268,7 +1272,17 @@ public:
             }
             _events.push_back(std::move(e));
         }
-        _touching = std::move(touching);
+        std::vector<PairKey> merged;
+        merged.reserve(touching.size() + _touching.size());
+        auto next = touching.begin();
+        for (size_t k = 0; k < _touching.size(); ++k) {
+            if (!kept[k]) continue;
+            for (; next != touching.end() && *next < _touching[k]; ++next) merged.push_back(*next);
+            if (next != touching.end() && *next == _touching[k]) ++next;
+            merged.push_back(_touching[k]);
+        }
+        merged.insert(merged.end(), next, touching.end());
+        _touching = std::move(merged);
     }
 
     // A collider leaves: its trigger pairs end for whoever heard their enters, but the leaving collider's
