@@ -306,6 +306,12 @@ bool SquareBox(const btCollisionShape& shape, const btTransform& pose, btVector3
     if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
     const btVector3 own = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
     const btMatrix3x3& m = pose.getBasis();
+    // Most stand unturned (or turned by half turns): nothing off the diagonal, each axis its own.
+    if (std::fabs(m[0][1]) <= 1e-5f && std::fabs(m[0][2]) <= 1e-5f && std::fabs(m[1][0]) <= 1e-5f &&
+        std::fabs(m[1][2]) <= 1e-5f && std::fabs(m[2][0]) <= 1e-5f && std::fabs(m[2][1]) <= 1e-5f) {
+        half = own;
+        return true;
+    }
     half.setZero();
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
