@@ -307,8 +307,10 @@ def scene(name, objects):
 common = [{"template":"templates/app/SoundController","name":"SoundController"},
           {"template":"templates/app/MusicPlayer","name":"MusicPlayer"}]
 dev = {"name":"AppSettings","components":[{"type":"FPSIncreaser","_frameRate":60},{"type":"MyScreenCapture"}]}
-scene("MainMenuScene", common + [dev, {"template":"templates/menus/MainMenuCanvas","name":"MainMenuCanvas"}])
-scene("ComixScene", common + [dev, {"template":"templates/menus/ComixCanvas","name":"ComixCanvas"}])
+# The main menu and the story read what the current room needs while they show.
+preloading = dict(dev, components=dev["components"] + [{"type":"RoomPreloader","_scene":"GameScene"}])
+scene("MainMenuScene", common + [preloading, {"template":"templates/menus/MainMenuCanvas","name":"MainMenuCanvas"}])
+scene("ComixScene", common + [preloading, {"template":"templates/menus/ComixCanvas","name":"ComixCanvas"}])
 scene("GameOverScene", common + [dev, {"template":"templates/menus/GameOverCanvas","name":"GameOverCanvas"}])
 scene("CreditsScene", common + [dev, {"template":"templates/menus/CreditsCanvas","name":"CreditsCanvas"}])
 
