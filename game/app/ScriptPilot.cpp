@@ -540,7 +540,9 @@ public:
             return ScriptStep::Running();
         }
 
-        if (shotTarget || !hasPistol) _lastOpenLine = _elapsed;
+        // An enemy in a flight is out of the line because it is up, not because something stands
+        // between: walking up to it would stand the player under its shots, so the rounding goes on.
+        if (shotTarget || !hasPistol || !shootable) _lastOpenLine = _elapsed;
         Vector2 move;
         if (hasPistol && _elapsed - _lastOpenLine > kHuntAfterSeconds) {
             // No enemy in the pistol's line for a while (something stands between): round the obstacle

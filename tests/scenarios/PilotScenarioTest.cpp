@@ -175,6 +175,28 @@ TEST_F(PilotScenario, FightKeepsClearOfACrowdAndShootsOnlyWhereALineIsOpen) {
     }
 }
 
+// Boss 7 in 22 takes 3.5 s flights, shooting every half second. The player cannot shoot it up there and
+// has nothing to walk round: it keeps rounding, never walking in under the boss to wait for a line.
+TEST_F(PilotScenario, FightKeepsRoundingAnEnemyInAFlight) {
+    Start({{9, 6}, {1, 0}, 3, 3, 14});
+    ASSERT_EQ(GameData::GetCurrentRoomNumber(), 22);
+    ASSERT_TRUE(h->app().PlayScript("fight timeout 90\n"));
+    float flying = 0, under = 0;
+    for (int frame = 0; frame < 95 * 60 && !h->app().script()->finished(); ++frame) {
+        h->StepFrame();
+        std::vector<GameObject*> bosses = RoomController::FindEnemies();
+        GameObject* player = GameObject::FindWithTag("Player");
+        if (bosses.empty() || !player) continue;
+        const Vector3 boss = bosses.front()->transform()->position();
+        if (boss.y < 0.7f) continue;  // on the floor, where the pistol reaches it
+        flying += Time::deltaTime();
+        if (glm::length(Vector2(boss.x, boss.z) - PlayerAt()) < 2.5f) under += Time::deltaTime();
+    }
+    EXPECT_TRUE(h->app().script()->finished() && !h->app().script()->failed()) << Errors();
+    EXPECT_GT(flying, 3.0f) << "the fight saw at least one of the boss's flights";
+    EXPECT_LT(under, 0.1f * flying) << "seconds under the boss in its flights, of " << flying;
+}
+
 // 93's heal station, walked up to from each side: use waits for a steady button and sees the use taken.
 TEST_F(PilotScenario, UseIsTakenByTheObjectInReach) {
     Start({{8, 0}, {1, 0}, 1, 0, 10});
