@@ -60,12 +60,15 @@ void BM_RenderStartRoom(benchmark::State& state) {
     }
     // The rasterizer's threads do most of the work; their CPU time is steadier than the wall time on a
     // loaded machine, so the frame's CPU time over every thread of the process is reported as well.
+    int cachedStart = UIOverlayFramesFromCache();
     double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         Engine::Step(1.0f / 60);
         Display::Finish();
     }
     double cpuPerFrame = (ProcessCpuSeconds() - cpuStart) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    // The share of frames whose HUD was laid over from its kept picture (one draw) instead of drawn.
+    double hudKept = double(UIOverlayFramesFromCache() - cachedStart) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     if (const char* path = std::getenv("GEARKEEP_ROOM_RENDER_SNAPSHOT")) Display::Screenshot(path);
     RenderSystem::FrameStats stats = RenderSystem::LastFrameStats();
     UIBatch hud;
@@ -77,6 +80,7 @@ void BM_RenderStartRoom(benchmark::State& state) {
     state.counters["batched"] = stats.batchedObjects;
     state.counters["hud_draw_calls"] = static_cast<double>(hud.commands.size());
     state.counters["hud_triangles"] = static_cast<double>(hud.indices.size() / 3);
+    state.counters["hud_kept"] = hudKept;
     const char* threads = std::getenv("LP_NUM_THREADS");
     state.counters["lp_threads"] = threads ? std::atoi(threads) : 0;  // 0: Mesa's default, every core
     Display::Destroy();

@@ -17,7 +17,16 @@ struct UITexture {
     // GPU cache, filled in by the renderer on first draw.
     mutable unsigned glId = 0;          // 0 until uploaded
     mutable uint64_t glGeneration = 0;  // the renderer's context generation it was uploaded for
+    // No other texture of the run has this number (an address may be reused). The pixels are set before
+    // the first draw and never change, so it stands for what the texture shows.
+    uint64_t serial = NewSerial();
     ~UITexture();
+
+private:
+    static uint64_t NewSerial() {
+        static uint64_t next = 0;
+        return ++next;
+    }
 };
 
 struct UIVertex {
@@ -61,6 +70,13 @@ private:
 // Draws a batch into the current GL context's viewport, `screen` points wide and high. Returns false
 // (and draws nothing) when no GL context is current.
 bool DrawUIBatch(const UIBatch& batch, Vector2 screen);
+// The same for the screen overlay, which mostly stays the same from frame to frame. A batch equal to the
+// one drawn the frame before (vertices, indices, textures) is drawn once into a picture of its own,
+// which is then laid over the view with a few rectangles for as long as the batch stays equal. Any
+// change draws the batch directly again, in the same frame.
+bool DrawUIOverlay(const UIBatch& batch, Vector2 screen);
+// Frames whose overlay came from its kept picture so far.
+int UIOverlayFramesFromCache();
 // Draws a batch whose positions `toClip` takes to clip space (a world canvas: its plane through the
 // camera). With `depthTest` it is hidden behind what the 3D pass drew nearer, without writing depth.
 bool DrawUIBatch(const UIBatch& batch, const Matrix4x4& toClip, bool depthTest);

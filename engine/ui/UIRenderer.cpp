@@ -8,6 +8,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 namespace {
 
 const char* kVertexShader = R"(#version 300 es
@@ -35,6 +39,34 @@ void main() {
 }
 )";
 
+// The overlay's kept picture. The HUD is mostly still: panels, buttons and labels stay as they are for
+// many frames while a few things move (a pulsing ring, the stick's handle). The commands that did not
+// change since the frame before are drawn once into a picture of their own (colour premultiplied by
+// alpha, so it lays over the view as the layers would have), which then covers the view with a few
+// rectangles; the others, and every later command that overlaps one of them, are drawn over it directly,
+// so each pixel still sees its layers in the batch's order.
+struct OverlayCache {
+    // A batch as drawn, its textures told apart by serial (an address may be reused by a later texture).
+    struct Copy {
+        std::vector<UIVertex> vertices;
+        std::vector<uint32_t> indices;
+        std::vector<UIBatch::Command> commands;
+        std::vector<uint64_t> serials;  // per command, 0 for plain colour
+        Vector2 screen{0, 0};
+        GLint viewport[4] = {0, 0, 0, 0};
+        bool held = false;
+    };
+    Copy last;                  // the frame before
+    Copy picture;               // what `texture` shows: the commands of `inPicture`
+    std::vector<bool> inPicture;
+    bool rendered = false;
+    bool unusable = false;  // a picture could not be drawn in this context: the overlay is always drawn directly
+    GLuint framebuffer = 0, texture = 0, nearest = 0;
+    int width = 0, height = 0;  // of `texture`
+    UIBatch cover;              // rectangles over every pixel the picture's commands may touch
+    int framesFromCache = 0;
+};
+
 struct Renderer {
     void* context = nullptr;  // the GL context the objects below belong to
     uint32_t displayGeneration = 0;  // the display's count of contexts (a new context may reuse the address)
@@ -43,6 +75,7 @@ struct Renderer {
     GLuint fullSize = 0;  // sampler: bilinear from the full-size image, no mipmaps
     GLint uToClip = -1, uTex = -1;
     bool failed = false;
+    OverlayCache overlay;
 };
 
 Renderer& R() {
@@ -147,20 +180,25 @@ void ReleaseUITexture(const UITexture& t) {
 }
 
 namespace {
-bool Draw(const UIBatch& batch, const Matrix4x4& toClip, bool depthTest, Vector2 pixelsPerPoint);
-}
+// `picture` (a kept overlay, colour premultiplied by alpha) instead of each command's texture when not 0.
+bool Draw(const UIBatch& batch, const Matrix4x4& toClip, bool depthTest, Vector2 pixelsPerPoint, GLuint picture = 0);
 
-bool DrawUIBatch(const UIBatch& batch, Vector2 screen) {
-    if (screen.x <= 0 || screen.y <= 0) return false;
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    // Screen points (origin bottom-left) → clip space.
+// Screen points (origin bottom-left) → clip space.
+Matrix4x4 ScreenToClip(Vector2 screen) {
     Matrix4x4 toClip(1.0f);
     toClip[0][0] = 2.0f / screen.x;
     toClip[1][1] = 2.0f / screen.y;
     toClip[3][0] = -1.0f;
     toClip[3][1] = -1.0f;
-    return Draw(batch, toClip, false, Vector2(float(viewport[2]) / screen.x, float(viewport[3]) / screen.y));
+    return toClip;
+}
+}  // namespace
+
+bool DrawUIBatch(const UIBatch& batch, Vector2 screen) {
+    if (screen.x <= 0 || screen.y <= 0) return false;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return Draw(batch, ScreenToClip(screen), false, Vector2(float(viewport[2]) / screen.x, float(viewport[3]) / screen.y));
 }
 
 // A world canvas is seen in perspective: its scale on screen varies across it, so it keeps the mipmaps.
@@ -173,21 +211,30 @@ namespace {
 // Text, drawn much smaller than its atlas, keeps the mipmaps that stop it shimmering.
 constexpr float kFullSizeUpTo = 1.5f;
 
-bool Draw(const UIBatch& batch, const Matrix4x4& toClip, bool depthTest, Vector2 pixelsPerPoint) {
+// The renderer of the current GL context, its objects made on first use; nullptr without a usable one.
+Renderer* CurrentRenderer() {
     void* context = SDL_GL_GetCurrentContext();
-    if (!context) return false;
+    if (!context) return nullptr;
     Renderer& r = R();
     uint32_t displayGeneration = Display::ContextGeneration();
     if (context != r.context || displayGeneration != r.displayGeneration) {
         // A new context (first draw, or the platform recreated it): every GL object must be made again.
         static uint64_t contexts = 0;
+        int framesFromCache = r.overlay.framesFromCache;
         r = Renderer{};
         r.context = context;
         r.displayGeneration = displayGeneration;
         r.generation = ++contexts;
+        r.overlay.framesFromCache = framesFromCache;
         if (!Setup(r)) r.failed = true;
     }
-    if (r.failed) return false;
+    return r.failed ? nullptr : &r;
+}
+
+bool Draw(const UIBatch& batch, const Matrix4x4& toClip, bool depthTest, Vector2 pixelsPerPoint, GLuint picture) {
+    Renderer* current = CurrentRenderer();
+    if (!current) return false;
+    Renderer& r = *current;
 
     GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND);
     GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
@@ -210,7 +257,10 @@ bool Draw(const UIBatch& batch, const Matrix4x4& toClip, bool depthTest, Vector2
     glDisable(GL_CULL_FACE);  // a world canvas shows from behind too
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (picture)
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
 
     glUseProgram(r.program);
@@ -225,6 +275,12 @@ bool Draw(const UIBatch& batch, const Matrix4x4& toClip, bool depthTest, Vector2
     for (const UIBatch::Command& cmd : batch.commands) {
         GLuint id = r.white;
         bool fullSize = true;
+        if (picture) {
+            glBindTexture(GL_TEXTURE_2D, picture);
+            glBindSampler(0, r.overlay.nearest);
+            glDrawElements(GL_TRIANGLES, GLsizei(cmd.indexCount), GL_UNSIGNED_INT, reinterpret_cast<void*>(uintptr_t(cmd.firstIndex) * sizeof(uint32_t)));
+            continue;
+        }
         if (cmd.texture) {
             id = Upload(*cmd.texture, r);
             fullSize = pixelsPerPoint.x > 0 && batch.TexelsPerPixel(cmd, pixelsPerPoint) <= kFullSizeUpTo;
@@ -248,3 +304,246 @@ bool Draw(const UIBatch& batch, const Matrix4x4& toClip, bool depthTest, Vector2
     return true;
 }
 }  // namespace
+
+// ------------------------------------------------------------------------------------------ overlay
+namespace {
+using Copy = OverlayCache::Copy;
+
+uint64_t SerialOf(const UIBatch::Command& cmd) { return cmd.texture ? cmd.texture->serial : 0; }
+
+void Keep(Copy& copy, const UIBatch& batch, Vector2 screen, const GLint (&viewport)[4]) {
+    copy.vertices = batch.vertices;
+    copy.indices = batch.indices;
+    copy.commands = batch.commands;
+    copy.serials.clear();
+    for (const UIBatch::Command& cmd : batch.commands) copy.serials.push_back(SerialOf(cmd));
+    copy.screen = screen;
+    std::copy(viewport, viewport + 4, copy.viewport);
+    copy.held = true;
+}
+
+// Whether the copy was taken of a batch of the same commands, for the same screen.
+bool SameShape(const Copy& copy, const UIBatch& batch, Vector2 screen, const GLint (&viewport)[4]) {
+    return copy.held && copy.screen == screen && std::equal(viewport, viewport + 4, copy.viewport) &&
+           copy.commands.size() == batch.commands.size();
+}
+
+// Whether command i draws the same triangles with the same texture in both.
+bool SameCommand(const Copy& copy, const UIBatch& batch, size_t i) {
+    const UIBatch::Command &a = copy.commands[i], &b = batch.commands[i];
+    if (a.texture != b.texture || copy.serials[i] != SerialOf(b) || a.indexCount != b.indexCount) return false;
+    for (uint32_t k = 0; k < a.indexCount; ++k) {
+        const UIVertex& va = copy.vertices[copy.indices[a.firstIndex + k]];
+        const UIVertex& vb = batch.vertices[batch.indices[b.firstIndex + k]];
+        if (std::memcmp(&va, &vb, sizeof(UIVertex)) != 0) return false;
+    }
+    return true;
+}
+
+struct PixelBox {
+    int x0, y0, x1, y1;  // inclusive
+    bool Overlaps(const PixelBox& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+};
+
+// Pixels a triangle may touch: one more on each side than it reaches (a pixel counts when its centre
+// is inside), clamped to the view.
+PixelBox TriangleBox(const std::vector<UIVertex>& vertices, const uint32_t* index, Vector2 pixelsPerPoint, int w, int h) {
+    Vector2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
+    for (int k = 0; k < 3; ++k) {
+        const UIVertex& v = vertices[index[k]];
+        Vector2 p{v.x * pixelsPerPoint.x, v.y * pixelsPerPoint.y};
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    auto clampTo = [](float v, int limit) { return int(std::clamp(v, -1.0f, float(limit))); };
+    return {clampTo(std::floor(lo.x) - 1, w), clampTo(std::floor(lo.y) - 1, h), clampTo(std::ceil(hi.x) + 1, w),
+            clampTo(std::ceil(hi.y) + 1, h)};
+}
+
+PixelBox CommandBox(const UIBatch& batch, const UIBatch::Command& cmd, Vector2 pixelsPerPoint, int w, int h) {
+    PixelBox box{w, h, -1, -1};
+    for (uint32_t i = cmd.firstIndex; i + 2 < cmd.firstIndex + cmd.indexCount; i += 3) {
+        PixelBox t = TriangleBox(batch.vertices, &batch.indices[i], pixelsPerPoint, w, h);
+        box = {std::min(box.x0, t.x0), std::min(box.y0, t.y0), std::max(box.x1, t.x1), std::max(box.y1, t.y1)};
+    }
+    return box;
+}
+
+// The commands to draw over the picture: those `changed`, and every later one that overlaps one of them.
+std::vector<bool> DrawnOver(const UIBatch& batch, std::vector<bool> changed, Vector2 pixelsPerPoint, int w, int h) {
+    std::vector<PixelBox> boxes;
+    for (const UIBatch::Command& cmd : batch.commands) boxes.push_back(CommandBox(batch, cmd, pixelsPerPoint, w, h));
+    for (size_t j = 0; j < boxes.size(); ++j)
+        for (size_t i = 0; i < j && !changed[j]; ++i)
+            if (changed[i] && boxes[i].Overlaps(boxes[j])) changed[j] = true;
+    return changed;
+}
+
+// Rectangles, in screen points, that together cover every pixel the picture's commands may touch, without
+// overlapping (each pixel must be laid over once). Made of cells of kCell pixels: a few dozen rectangles
+// instead of the batch's hundreds of thin triangles.
+void Cover(OverlayCache& c, Vector2 pixelsPerPoint) {
+    constexpr int kCell = 16;
+    const Copy& p = c.picture;
+    const int w = p.viewport[2], h = p.viewport[3];
+    const int columns = (w + kCell - 1) / kCell, rows = (h + kCell - 1) / kCell;
+    std::vector<uint8_t> covered(size_t(columns) * size_t(rows), 0);
+    auto cell = [&](int x, int y) -> uint8_t& { return covered[size_t(y) * size_t(columns) + size_t(x)]; };
+    for (size_t n = 0; n < p.commands.size(); ++n) {
+        if (!c.inPicture[n]) continue;
+        const UIBatch::Command& cmd = p.commands[n];
+        for (uint32_t i = cmd.firstIndex; i + 2 < cmd.firstIndex + cmd.indexCount; i += 3) {
+            PixelBox b = TriangleBox(p.vertices, &p.indices[i], pixelsPerPoint, w, h);
+            if (b.x1 < 0 || b.y1 < 0 || b.x0 >= w || b.y0 >= h) continue;
+            for (int y = std::max(b.y0, 0) / kCell; y <= std::min(b.y1, h - 1) / kCell; ++y)
+                for (int x = std::max(b.x0, 0) / kCell; x <= std::min(b.x1, w - 1) / kCell; ++x) cell(x, y) = 1;
+        }
+    }
+    c.cover.Clear();
+    // Runs of covered cells along each row, each grown upwards over the rows that have the same run.
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns;) {
+            if (cell(x, y) != 1) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end + 1 < columns && cell(end + 1, y) == 1) ++end;
+            auto sameRun = [&](int row) {
+                if ((x > 0 && cell(x - 1, row) == 1) || (end + 1 < columns && cell(end + 1, row) == 1)) return false;
+                for (int k = x; k <= end; ++k)
+                    if (cell(k, row) != 1) return false;
+                return true;
+            };
+            int top = y;
+            while (top + 1 < rows && sameRun(top + 1)) ++top;
+            for (int row = y; row <= top; ++row)
+                for (int k = x; k <= end; ++k) cell(k, row) = 2;
+            float x0 = float(x * kCell), y0 = float(y * kCell);
+            float x1 = float(std::min(w, (end + 1) * kCell)), y1 = float(std::min(h, (top + 1) * kCell));
+            Vector2 pos[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, uv[4];
+            for (int k = 0; k < 4; ++k) {
+                uv[k] = {pos[k].x / float(w), pos[k].y / float(h)};
+                pos[k] /= pixelsPerPoint;
+            }
+            c.cover.AddQuad(nullptr, pos, uv, Color(1, 1, 1, 1));
+            x = end + 1;
+        }
+    }
+}
+
+// Draws the picture's commands into the kept picture (made or resized as needed), restoring the target,
+// viewport and clear colour it found. False when the picture cannot be had.
+bool RenderPicture(Renderer& r) {
+    OverlayCache& c = r.overlay;
+    const Copy& p = c.picture;
+    const int w = p.viewport[2], h = p.viewport[3];
+    if (w <= 0 || h <= 0) return false;
+    if (!c.framebuffer) {
+        glGenFramebuffers(1, &c.framebuffer);
+        glGenSamplers(1, &c.nearest);
+        glSamplerParameteri(c.nearest, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glSamplerParameteri(c.nearest, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glSamplerParameteri(c.nearest, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(c.nearest, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    GLint target = 0, texture = 0;
+    GLfloat clearColor[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+    if (!c.texture || c.width != w || c.height != h) {
+        if (c.texture) glDeleteTextures(1, &c.texture);
+        glGenTextures(1, &c.texture);
+        glBindTexture(GL_TEXTURE_2D, c.texture);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+        glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+        c.width = w;
+        c.height = h;
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, c.framebuffer);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, c.texture, 0);
+    Vector2 pixelsPerPoint{float(w) / p.screen.x, float(h) / p.screen.y};
+    bool ok = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        glViewport(0, 0, w, h);
+        GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (scissor) glEnable(GL_SCISSOR_TEST);
+        UIBatch kept;
+        kept.vertices = p.vertices;
+        kept.indices = p.indices;
+        for (size_t n = 0; n < p.commands.size(); ++n)
+            if (c.inPicture[n]) kept.commands.push_back(p.commands[n]);
+        ok = Draw(kept, ScreenToClip(p.screen), false, pixelsPerPoint);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
+    glViewport(p.viewport[0], p.viewport[1], p.viewport[2], p.viewport[3]);
+    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+    if (!ok) {
+        Debug::LogWarning("UI: the overlay's kept picture cannot be drawn; the overlay is drawn directly from now on");
+        return false;
+    }
+    Cover(c, pixelsPerPoint);
+    return true;
+}
+}  // namespace
+
+bool DrawUIOverlay(const UIBatch& batch, Vector2 screen) {
+    if (screen.x <= 0 || screen.y <= 0) return false;
+    Renderer* current = CurrentRenderer();
+    if (!current) return false;
+    Renderer& r = *current;
+    OverlayCache& c = r.overlay;
+    if (c.unusable) return DrawUIBatch(batch, screen);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int w = viewport[2], h = viewport[3];
+    const Vector2 pixelsPerPoint{float(w) / screen.x, float(h) / screen.y};
+    const size_t n = batch.commands.size();
+
+    // What changed since the frame before, and what the kept picture could be made of now.
+    std::vector<bool> changed(n, true);
+    if (SameShape(c.last, batch, screen, viewport))
+        for (size_t i = 0; i < n; ++i) changed[i] = !SameCommand(c.last, batch, i);
+    std::vector<bool> over = DrawnOver(batch, changed, pixelsPerPoint, w, h);
+    Keep(c.last, batch, screen, viewport);
+
+    // The picture serves while its commands are as it shows them and none of them has to be drawn over
+    // something that changed; it is made again when more of the batch could be in it.
+    bool serves = c.rendered && SameShape(c.picture, batch, screen, viewport);
+    if (serves) {
+        std::vector<bool> stale(n);
+        for (size_t i = 0; i < n; ++i) stale[i] = !c.inPicture[i] || !SameCommand(c.picture, batch, i);
+        std::vector<bool> overPicture = DrawnOver(batch, stale, pixelsPerPoint, w, h);
+        for (size_t i = 0; i < n && serves; ++i) serves = !(c.inPicture[i] && overPicture[i]);
+        for (size_t i = 0; i < n && serves; ++i) serves = !(!over[i] && !c.inPicture[i]);  // a still command left out
+        if (serves) over = std::move(overPicture);
+    }
+    if (!serves) {
+        if (std::all_of(over.begin(), over.end(), [](bool v) { return v; })) return DrawUIBatch(batch, screen);
+        Keep(c.picture, batch, screen, viewport);
+        c.inPicture.assign(n, false);
+        for (size_t i = 0; i < n; ++i) c.inPicture[i] = !over[i];
+        c.rendered = RenderPicture(r);
+        if (!c.rendered) {
+            c.unusable = true;
+            return DrawUIBatch(batch, screen);
+        }
+    }
+    ++c.framesFromCache;
+    bool drawn = Draw(c.cover, ScreenToClip(screen), false, pixelsPerPoint, c.texture);
+    UIBatch live;
+    for (size_t i = 0; i < n; ++i)
+        if (over[i]) live.commands.push_back(batch.commands[i]);
+    if (!live.commands.empty()) {
+        live.vertices = batch.vertices;
+        live.indices = batch.indices;
+        drawn = Draw(live, ScreenToClip(screen), false, pixelsPerPoint) && drawn;
+    }
+    return drawn;
+}
+
+int UIOverlayFramesFromCache() { return R().overlay.framesFromCache; }

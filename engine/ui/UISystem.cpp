@@ -184,7 +184,7 @@ void UISystem::OnRender() {
         }
     }
     BuildBatch(_batch);
-    if (!_batch.commands.empty()) drawn |= DrawUIBatch(_batch, Input::screenSize());
+    if (!_batch.commands.empty()) drawn |= DrawUIOverlay(_batch, Input::screenSize());
     if (drawn) ++_framesDrawn;
 }
 

@@ -1,5 +1,6 @@
 // The UI drawn over the 3D view in a headless display, read back from the view framebuffer.
 #include "UITestSupport.h"
+#include "engine/ui/UIBatch.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -105,4 +106,78 @@ TEST_F(UIDrawTest, OutlinedTextShowsOverItsOwnColour) {
     label->outlineWidth = 4;
     label->outlineColor = Color(0, 0, 0, 1);
     EXPECT_GT(darkPixels(), 200);
+}
+
+// The overlay is laid over the view from a kept picture while it stays still. Every change shows in the
+// frame it is made, whether the changed thing lies under, over or beside things that stay; a still
+// frame looks as the directly drawn one did (up to a level of rounding on translucent pixels).
+TEST_F(UIDrawTest, TheKeptOverlayShowsEveryChangeInTheFrameItIsMade) {
+    const Color sky(0.2f, 0.4f, 0.8f, 1);
+    GameObject* cam = GameObject::Create("Camera");
+    cam->AddComponent<Camera>()->backgroundColor = sky;
+    GameObject* canvas = MakeCanvas("Hud");
+    Image* under = MakeImage("Under", canvas, {-400, 0}, {300, 300});  // below the translucent panel
+    under->SetSprite(Sprite::Builtin("Circle"));
+    under->color = Color(1, 0, 0, 1);
+    Image* panel = MakeImage("Panel", canvas, {-300, 0}, {500, 200});
+    panel->SetSprite(Sprite::Builtin("RoundedRect"));
+    panel->color = Color(0, 0, 0, 0.5f);
+    Image* beside = MakeImage("Beside", canvas, {500, 300}, {200, 200});
+    beside->color = Color(0, 1, 0, 1);
+    auto* label = MakeRect("Label", canvas, {500, -300}, {600, 150})->gameObject()->AddComponent<Text>();
+    label->text = "10 / 10";
+    label->fontSize = 96;
+    label->alignment = TextAnchor::MiddleCenter;
+
+    Frame();
+    const std::vector<uint8_t> direct = Display::ReadPixels();
+    const int keptBefore = UIOverlayFramesFromCache();
+    Frame();
+    Frame();
+    ASSERT_GT(UIOverlayFramesFromCache(), keptBefore) << "a still overlay is laid over from its picture";
+    const std::vector<uint8_t> kept = Display::ReadPixels();
+    ASSERT_EQ(kept.size(), direct.size());
+    int worst = 0;
+    for (size_t i = 0; i < kept.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(kept[i + c]) - int(direct[i + c])));
+    EXPECT_LE(worst, 2);
+
+    auto lightIn = [&](float x0, float y0, float x1, float y1) {
+        std::vector<uint8_t> px = Display::ReadPixels();
+        int light = 0;
+        for (float y = y0; y < y1; y += 2)
+            for (float x = x0; x < x1; x += 2)
+                if (Color c = At(px, x, y); c.r > 0.8f && c.g > 0.8f) ++light;
+        return light;
+    };
+    const int digits = lightIn(220, -375, 780, -225);
+    ASSERT_GT(digits, 50);
+
+    const Color halfRed(0.5f, 0, 0);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vector2 at;
+        Color expected;
+    };
+    const Case cases[] = {
+        {"a colour under a still panel", [&] { under->color = Color(0, 0, 1, 1); }, {-450, 0}, Color(0, 0, 0.5f)},
+        {"the still panel over it", [&] { panel->color = Color(1, 1, 1, 0.5f); }, {-450, 0}, Color(0.5f, 0.5f, 1)},
+        {"a colour beside", [&] { beside->color = Color(1, 1, 0, 1); }, {500, 300}, Color(1, 1, 0)},
+        {"a move: the old place", [&] { beside->rectTransform()->anchoredPosition = {800, 300}; }, {450, 300}, sky},
+        {"a move: the new place", [] {}, {800, 300}, Color(1, 1, 0)},
+        {"an object hidden", [&] { under->gameObject()->SetActive(false); }, {-400, 130}, sky},
+        {"the panel alone left", [&] { panel->color = Color(0, 0, 0, 0.5f); }, {-300, 0}, Color(0.1f, 0.2f, 0.4f)},
+        {"an object shown again", [&] { under->gameObject()->SetActive(true); under->color = Color(1, 0, 0, 1); }, {-450, 0}, halfRed},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        Frame();
+        EXPECT_THAT(At(Display::ReadPixels(), c.at.x, c.at.y), NearColor(c.expected, 0.03f)) << c.what;
+        Frame();  // and it stays so once kept again
+        EXPECT_THAT(At(Display::ReadPixels(), c.at.x, c.at.y), NearColor(c.expected, 0.03f)) << c.what << ", a frame later";
+    }
+    label->text = "1 / 10";
+    Frame();
+    EXPECT_LT(lightIn(220, -375, 780, -225), digits) << "fewer digits drawn at once";
 }
