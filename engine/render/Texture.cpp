@@ -77,7 +77,10 @@ void UploadWithMipmaps(const uint8_t* pixels, int width, int height, int channel
             constexpr int kAlphaShift = kLittle ? 24 : 0;
             const size_t texels = size_t(w) * size_t(h);
             uint32_t* out = white.get();
-            for (size_t i = 0; i < texels; ++i) out[i] = kWhite | uint32_t(data[i]) << kAlphaShift;
+            size_t i = 0;
+            for (; i + 8 <= texels; i += 8)  // eight a turn: the loop's own count and test were half the work
+                for (size_t k = 0; k < 8; ++k) out[i + k] = kWhite | uint32_t(data[i + k]) << kAlphaShift;
+            for (; i < texels; ++i) out[i] = kWhite | uint32_t(data[i]) << kAlphaShift;
             data = reinterpret_cast<const uint8_t*>(out);
         }
         glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
