@@ -280,6 +280,38 @@ LevelBuilderGame::HoleAwareTile LevelBuilderGame::TileNextToHoles(const LevelCel
     return {T::Floor, 0};
 }
 
+LevelBuilderGame::HoleAwareTile LevelBuilderGame::TileUnder(const LevelCellTable& cells, int x, int y) {
+    const LevelObjectType type = cells.At(x, y).type;
+    if (type == LevelObjectType::LevelButton1 || type == LevelObjectType::Turret || type == LevelObjectType::TreeSmall)
+        return TileNextToHoles(cells, x, y);
+    return {};
+}
+
+std::vector<LevelObjectType> LevelBuilderGame::TypesBuiltFrom(const LevelData& level) {
+    std::vector<LevelObjectType> types;
+    auto add = [&](LevelObjectType type) {
+        if (type != LevelObjectType::None && std::find(types.begin(), types.end(), type) == types.end()) types.push_back(type);
+    };
+    const LevelCellTable cells = LevelCellTable::FromLevel(level);
+    const FloorChoice choice = ChooseFloor(cells, level);
+    for (int x = 0; x < cells.width; ++x) {
+        for (int y = 0; y < cells.height; ++y) {
+            const LevelObjectType type = cells.At(x, y).type;
+            if (IsHiddenCell(level, type)) {
+                add(choice.puzzleRoom ? LevelObjectType::ActivatableFloorPuzzle : LevelObjectType::ActivatableFloor);
+                add(type);
+                continue;
+            }
+            if (!IsCellDontNeedFloor(type) && !choice.wholeRoomFloor) add(TileUnder(cells, x, y).tile);
+            if (type == LevelObjectType::FloorHole) continue;
+            add(type);
+            if (type == LevelObjectType::Box) add(LevelObjectType::BoxWithHealth);
+            if (type == LevelObjectType::PuzzleBall) add(LevelObjectType::PuzzleFloor);
+        }
+    }
+    return types;
+}
+
 std::shared_ptr<Material> LevelBuilderGame::ThemeMaterial(LevelTheme theme) const {
     switch (theme) {
         case LevelTheme::Storehouse:
@@ -366,10 +398,7 @@ void LevelBuilderGame::BuildCells(LevelCellTable& cells, LevelData& level) {
             if (IsCellDontNeedFloor(cell.type)) {
                 if (wholeFloor) hidePlate(x, y);
             } else if (!choice.wholeRoomFloor) {
-                HoleAwareTile tile;
-                if (cell.type == LevelObjectType::LevelButton1 || cell.type == LevelObjectType::Turret ||
-                    cell.type == LevelObjectType::TreeSmall)
-                    tile = TileNextToHoles(cells, x, y);
+                const HoleAwareTile tile = TileUnder(cells, x, y);
                 const TemplateRef* tilePrefab = catalogue ? catalogue->GetPrefab(tile.tile) : nullptr;
                 if (GameObject* laid = tilePrefab ? Instantiate(*tilePrefab) : nullptr) {
                     PaintInTheme(laid, theme);

@@ -56,6 +56,12 @@ public:
         int turn = 0;
     };
     static HoleAwareTile TileNextToHoles(const LevelCellTable& cells, int x, int y);
+    // The tile a tiled floor lays under cell (x, y): next to holes for the types that care, else Floor.
+    static HoleAwareTile TileUnder(const LevelCellTable& cells, int x, int y);
+    // The catalogue types a build of the level instantiates for its cells: their objects, the hatches
+    // over hidden ones, the tiles of a tiled floor, the floor under a puzzle ball and the box's other
+    // form. Each once, in the order the build first meets them.
+    static std::vector<LevelObjectType> TypesBuiltFrom(const LevelData& level);
 
     void BuildActivatableFloorWithObject(const LevelCell& cell, Transform* floor);
     void CheckAndAddObjectToStaticBatchList(GameObject* newObject, std::vector<Ref<GameObject>>& list);

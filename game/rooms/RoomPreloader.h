@@ -1,7 +1,10 @@
-// Loads what the current room will need while a menu or the story is on screen, so the room that
-// follows builds from the caches: the game scene's file with every template and asset it names, then
-// the catalogue template of each kind of object in the room's level file. One step a frame, the first
-// after the scene's first frame is drawn, so the menu appears as fast as before.
+// Loads what a room will need before it is built, so that building it only instantiates from the caches.
+// - On a menu or the story (`_scene` set): the scene's file with every template and asset it names, then
+//   the catalogue templates of the current room, which follows the menu.
+// - In the game scene (`_roomsBehindDoors`): once the room stands built, the catalogue templates of every
+//   room behind its doors, so a walk through any door builds from warm caches.
+// One step a frame (a scene file, a level file, or one template), the first after the scene's first frame
+// is drawn, so no frame waits for more than one file.
 #pragma once
 
 #include "engine/core/Core.h"
@@ -13,15 +16,26 @@
 class RoomPreloader : public Component {
 public:
     static constexpr const char* kTypeName = "RoomPreloader";
-    void VisitFields(FieldVisitor& v) override { v.Field("_scene", _scene); }
+    void VisitFields(FieldVisitor& v) override {
+        v.Field("_scene", _scene);
+        v.Field("_roomsBehindDoors", _roomsBehindDoors);
+    }
     void Update() override;
 
     // True once every step has run.
-    bool done() const { return _step > 0 && _pending.empty() && _listed; }
+    bool done() const { return _step > 0 && _listed && _rooms.empty() && _pending.empty(); }
 
 private:
-    std::string _scene = "GameScene";  // the scene whose files are read
+    // Queues the catalogue templates the room's build instantiates that are not queued yet.
+    void ListTemplatesOf(int room);
+    // The rooms behind the built room's doors, once the room's second pass is done; false before.
+    bool ListRoomsBehindDoors();
+
+    std::string _scene = "GameScene";  // the scene whose files are read; empty: none
+    bool _roomsBehindDoors = false;    // warm the rooms behind the current room's doors instead of the current room
     int _step = 0;
     bool _listed = false;
-    std::vector<const TemplateRef*> _pending;  // the room's templates not loaded yet
+    std::vector<int> _rooms;                   // rooms whose level files are still to be read
+    std::vector<const TemplateRef*> _pending;  // templates not loaded yet
+    std::vector<const TemplateRef*> _queued;   // every template queued so far
 };

@@ -1,11 +1,14 @@
-// The preloader of the main menu: the menu's first frame reads nothing for the room, and the room that
-// follows is built without reading a single template file.
+// The preloader: on the main menu, the menu's first frame reads nothing for the room, and the room that
+// follows is built without reading a single template file; in the game scene, every room behind the
+// built room's doors is built afterwards without reading one either.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/scene/Template.h"
+#include "game/rooms/DoorController.h"
+#include "game/rooms/RoomController.h"
 #include "game/rooms/RoomPreloader.h"
 #include "tests/game/rooms/RoomFixture.h"
 
@@ -43,6 +46,29 @@ TEST_F(RoomPreloaderTest, TheRoomAfterTheMenuReadsNoTemplate) {
     LevelBuilderGame* builder = BuildGameScene();
     ASSERT_TRUE(builder && builder->SecondPassDone());
     EXPECT_TRUE(reads.empty()) << reads.size() << " template files read while building the room, the first " << reads.front();
+}
+
+TEST_F(RoomPreloaderTest, TheRoomsBehindTheDoorsReadNoTemplate) {
+    EnterRoom({3, 0});  // room 88: the robots of 89 and the chests of 87 are in none of its cells
+    ASSERT_TRUE(BuildGameScene());
+    std::vector<Vector2Int> behind;
+    for (const Ref<DoorController>& door : FindObjectOfType<RoomController>()->Doors) behind.push_back(door->DestinationRoomCoordinate);
+    ASSERT_EQ(behind.size(), 3u);
+    const size_t readForTheRoom = reads.size();
+    auto* preloader = FindObjectOfType<RoomPreloader>();
+    ASSERT_NE(preloader, nullptr);
+    for (int frame = 0; frame < 300 && !preloader->done(); ++frame) Engine::Step(1.0f / 60.0f);
+    ASSERT_TRUE(preloader->done());
+    EXPECT_GT(reads.size(), readForTheRoom + 2) << "the rooms behind the doors need templates the room itself does not";
+
+    for (Vector2Int place : behind) {
+        EnterRoom(place);
+        reads.clear();
+        LevelBuilderGame* builder = BuildGameScene();
+        ASSERT_TRUE(builder && builder->SecondPassDone());
+        EXPECT_TRUE(reads.empty()) << "room at (" << place.x << ", " << place.y << "): " << reads.size()
+                                   << " template files read while building it, the first " << reads.front();
+    }
 }
 
 }  // namespace
