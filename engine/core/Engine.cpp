@@ -215,16 +215,18 @@ void GameObject::RefreshActive(bool parentActive) {
 
 GameObject* GameObject::Find(const std::string& objectName) {
     GameObject* found = nullptr;
-    ForEachSceneObject([&](GameObject& go) {
-        if (!found && go._activeInHierarchy && !go._destroyPending && go.name == objectName) found = &go;
+    ForEachSceneObjectUntil([&](GameObject& go) {
+        if (go._activeInHierarchy && !go._destroyPending && go.name == objectName) found = &go;
+        return found != nullptr;
     });
     return found;
 }
 
 GameObject* GameObject::FindWithTag(const std::string& t) {
     GameObject* found = nullptr;
-    ForEachSceneObject([&](GameObject& go) {
-        if (!found && go._activeInHierarchy && !go._destroyPending && go.tag == t) found = &go;
+    ForEachSceneObjectUntil([&](GameObject& go) {
+        if (go._activeInHierarchy && !go._destroyPending && go.tag == t) found = &go;
+        return found != nullptr;
     });
     return found;
 }
@@ -653,6 +655,15 @@ void ForEachSceneObject(const std::function<void(GameObject&)>& fn) {
         auto& objs = scene->objects();
         for (size_t i = 0; i < objs.size(); ++i) fn(*objs[i]);
     }
+}
+
+bool ForEachSceneObjectUntil(const std::function<bool(GameObject&)>& fn) {
+    for (Scene* scene : {S().active.get(), S().persistent.get()}) {
+        auto& objs = scene->objects();
+        for (size_t i = 0; i < objs.size(); ++i)
+            if (fn(*objs[i])) return true;
+    }
+    return false;
 }
 
 // [timers] -------------------------------------------------------------------------------------------

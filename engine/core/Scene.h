@@ -67,14 +67,17 @@ void DestroyImmediate(GameObject* object);
 
 // All objects in creation order: the active scene, then the objects kept across loads.
 void ForEachSceneObject(const std::function<void(GameObject&)>& fn);
+// The same until `fn` returns true; true if it did.
+bool ForEachSceneObjectUntil(const std::function<bool(GameObject&)>& fn);
 
 // First component of the type on an active object, in creation order.
 template <class T>
 T* FindObjectOfType() {
     T* found = nullptr;
-    ForEachSceneObject([&](GameObject& go) {
-        if (found || !go.activeInHierarchy() || go.IsDestroyPending()) return;
+    ForEachSceneObjectUntil([&](GameObject& go) {
+        if (!go.activeInHierarchy() || go.IsDestroyPending()) return false;
         found = go.GetComponent<T>();
+        return found != nullptr;
     });
     return found;
 }
