@@ -129,6 +129,13 @@ void InstallAudio() {
     if (installed) return;
     installed = true;
     Assets::RegisterLoader<AudioClip>([](const std::string& path) { return AudioClip::LoadAsset(path); });
+    // A clip played on channels is kept decoded once played (16-bit samples, about its own rate); the
+    // music streams from its file.
+    Assets::RegisterSizer<AudioClip>([](const AudioClip& clip) -> size_t {
+        constexpr float kEffectSeconds = 10;  // longer clips are music
+        if (clip.length() > kEffectSeconds) return 0;
+        return size_t(clip.length() * float(clip.frequency()) * float(std::max(clip.channels(), 1))) * 2;
+    });
     Assets::RegisterLoader<AudioMixer>([](const std::string& path) -> std::shared_ptr<AudioMixer> {
         if (path != AudioMixer::kAssetPath) {
             Debug::LogError("AudioMixer: no mixer \"" + path + "\" (the game's mixer is \"" + AudioMixer::kAssetPath + "\")");

@@ -7,6 +7,8 @@
 // Paths are relative to assets/ and written without the file extension; each loader picks its own.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,6 +41,13 @@ public:
         return std::static_pointer_cast<T>(LoadErased(AssetTypeOf<T>(), path));
     }
 
+    // How many bytes an asset of the type takes, roughly (its decoded data and the copy a draw makes
+    // of it), for the cache's budget. A type without one counts its assets as nothing.
+    template <class T>
+    static void RegisterSizer(std::function<size_t(const T&)> sizer) {
+        Sizers()[AssetTypeOf<T>()] = [sizer](const void* asset) { return sizer(*static_cast<const T*>(asset)); };
+    }
+
     static bool HasLoader(AssetTypeKey type) { return Loaders().count(type) > 0; }
     // True when the asset is in the cache (loaded and not cleared since).
     template <class T>
@@ -48,12 +57,28 @@ public:
     static bool IsCachedErased(AssetTypeKey type, const std::string& path);
     // Drops every cached asset (tests; a scene load keeps them).
     static void ClearCache();
+
+    // What the cache holds: all of it, and the part that nothing outside the cache holds (no live
+    // object, no other asset), which Trim may drop.
+    struct CacheUse {
+        size_t assets = 0, bytes = 0;
+        size_t unheldAssets = 0, unheldBytes = 0;
+    };
+    static CacheUse Use();
+    // Drops unheld assets, the longest unused first, until the unheld ones take at most `budgetBytes`,
+    // and at most `maxDrops` of them (freeing is work: a caller spreads it over frames). An asset still
+    // held stays cached, so it is never freed under its holder and never loaded twice; a dropped one is
+    // read again on its next load. An asset counts as used when it is loaded and whenever a trim finds
+    // it held. Returns the number dropped.
+    static size_t Trim(size_t budgetBytes, size_t maxDrops = SIZE_MAX);
     // Load by type key, for code that only has an AssetRefBase (the template loader checks references).
     static std::shared_ptr<void> LoadErased(AssetTypeKey type, const std::string& path);
 
 private:
     using ErasedLoader = std::function<std::shared_ptr<void>(const std::string&)>;
+    using ErasedSizer = std::function<size_t(const void*)>;
     static std::map<AssetTypeKey, ErasedLoader>& Loaders();
+    static std::map<AssetTypeKey, ErasedSizer>& Sizers();
 };
 
 // A reference to an asset by path, resolved on first use. Empty path: no asset.
@@ -68,6 +93,13 @@ public:
     }
     bool empty() const { return _path.empty(); }
     virtual AssetTypeKey type() const = 0;
+    // Lets go of the loaded asset, so only its other holders keep it (and the cache, until a trim); the
+    // next use loads it again by path. A reference without a path keeps its asset: nothing could reload it.
+    void Release() const {
+        if (_path.empty()) return;
+        _cached.reset();
+        _resolved = false;
+    }
     // Takes over another reference of the same asset type, a loaded asset without a path included
     // (cloning an object copies its references this way).
     void CopyFrom(const AssetRefBase& other) {

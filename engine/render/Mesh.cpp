@@ -566,4 +566,10 @@ void Mesh::RegisterLoader() {
         }
         return mesh;
     });
+    // Its vertices and indices, and the driver's copy once it is drawn.
+    Assets::RegisterSizer<Mesh>([](const Mesh& mesh) {
+        size_t indices = 0;
+        for (const auto& submesh : mesh.submeshes()) indices += submesh.size();
+        return 2 * (mesh.vertices().size() * sizeof(MeshVertex) + indices * sizeof(uint32_t));
+    });
 }

@@ -163,4 +163,6 @@ void Texture::RegisterLoader() {
             }
             return LoadPng(file->string(), path);
         });
+    // Its pixels, and the driver's copy with its mip levels once it is drawn.
+    Assets::RegisterSizer<Texture>([](const Texture& t) { return t.pixels().size() * 7 / 3; });
 }

@@ -26,6 +26,38 @@ std::function<int(std::string_view)>& LayerResolver() {
 
 bool SafeSceneName(const std::string& name) { return AssetPaths::IsContained(name); }
 
+// Heap bytes of a JSON document, roughly: its nodes, their strings, arrays and member lists.
+size_t JsonBytes(const Json& j) {
+    auto text = [](const std::string& t) { return t.capacity() > 15 ? t.capacity() + 1 : 0; };
+    size_t bytes = sizeof(Json);
+    if (j.is_string()) {
+        bytes += sizeof(std::string) + text(j.get_ref<const std::string&>());
+    } else if (j.is_array()) {
+        bytes += sizeof(std::vector<Json>);
+        for (const Json& item : j) bytes += JsonBytes(item);
+    } else if (j.is_object()) {
+        bytes += sizeof(std::vector<std::pair<const std::string, Json>>);
+        for (auto it = j.begin(); it != j.end(); ++it) bytes += sizeof(std::string) + text(it.key()) + JsonBytes(it.value());
+    }
+    return bytes;
+}
+
+// What an object tree keeps: the documents of its components and its nodes; nested templates are
+// assets of their own.
+size_t NodeBytes(const NodeSpec& node) {
+    size_t bytes = sizeof(NodeSpec) + node.name.capacity();
+    for (const ComponentSpec& component : node.components)
+        bytes += sizeof(ComponentSpec) + component.type.capacity() + component.jsonPath.capacity() + (component.data ? JsonBytes(*component.data) : 0);
+    for (const NodeSpec& child : node.children) bytes += NodeBytes(child);
+    return bytes;
+}
+
+size_t TreeBytes(const ObjectTree& tree) {
+    size_t bytes = sizeof(ObjectTree);
+    for (const NodeSpec& root : tree.roots()) bytes += NodeBytes(root);
+    return bytes;
+}
+
 std::shared_ptr<SceneAsset> LoadSceneAsset(const std::string& path) {
     const std::string file = path + ".json";
     std::optional<std::filesystem::path> contained = AssetPaths::Resolve(path, ".json");
@@ -58,6 +90,8 @@ void SceneData::Install() {
     RegisterEngineComponents();
     Assets::RegisterLoader<Template>([](const std::string& path) { return Template::Load(path); });
     Assets::RegisterLoader<SceneAsset>(LoadSceneAsset);
+    Assets::RegisterSizer<Template>([](const Template& t) { return TreeBytes(t.tree()); });
+    Assets::RegisterSizer<SceneAsset>([](const SceneAsset& scene) { return scene.tree ? TreeBytes(*scene.tree) : 0; });
     SceneManager::SetSceneSource([](const std::string& name, Scene& scene) { return BuildScene(name, scene); }, SceneFileExists);
 }
 

@@ -54,6 +54,8 @@ void InstallUI() {
     if (installed) return;
     installed = true;
     Assets::RegisterLoader<Sprite>([](const std::string& path) { return Sprite::Load(path); });
+    // Its pixels, and the driver's copy with its mip levels once it is drawn.
+    Assets::RegisterSizer<Sprite>([](const Sprite& sprite) { return size_t(sprite.width()) * size_t(sprite.height()) * 4 * 7 / 3; });
     Assets::RegisterLoader<Font>([](const std::string& path) { return Font::Load(path); });
     ComponentRegistry::Register<RectTransform>();
     ComponentRegistry::Register<Canvas>();

@@ -52,6 +52,13 @@ LevelObjects& LevelObjects::operator=(const LevelObjects& other) {
     return *this;
 }
 
+void LevelObjects::ReleaseTemplates() {
+    struct Releaser {
+        void Field(const char*, TemplateRef& slot) { slot.Release(); }
+    } releaser;
+    Visit(releaser);
+}
+
 void LevelObjects::IndexSlots() {
     SlotPointerCollector collector;
     Visit(collector);

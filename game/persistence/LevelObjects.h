@@ -28,6 +28,11 @@ public:
     // or when the asset leaves the slot empty.
     const TemplateRef* GetPrefab(LevelObjectType type) const;
 
+    // Lets go of the templates the slots have loaded: the catalogue lives as long as the game, and
+    // its slots would keep every template ever built from the cache's trims. The next use of a slot
+    // loads its template through the cache again.
+    void ReleaseTemplates();
+
     // Reads assets/<path>.json. Nothing when the file is missing or not a JSON object; a key that names
     // no slot, or a value that is not a path, is logged with the file name (the rest still loads).
     static std::shared_ptr<LevelObjects> Load(const std::string& path = DefaultPath);

@@ -16,7 +16,11 @@
 void RoomPreloader::Update() {
     // The first update comes before the scene's first frame is drawn: wait for the next.
     const int step = _step++;
-    if (step == 0 || done()) return;
+    if (step == 0) return;
+    if (done()) {
+        TrimCache();
+        return;
+    }
     if (!_listed) {
         if (_roomsBehindDoors) {
             _listed = ListRoomsBehindDoors();
@@ -42,6 +46,19 @@ void RoomPreloader::Update() {
     next->get();
 }
 
+void RoomPreloader::TrimCache() {
+    constexpr size_t kDropsPerFrame = 8;
+    if (_trimmed) return;
+    if (!_released) {
+        _released = true;
+        if (!_catalogue) _catalogue = Assets::Load<LevelObjects>(LevelObjects::DefaultPath);
+        if (_catalogue) _catalogue->ReleaseTemplates();
+        return;
+    }
+    const size_t budget = static_cast<size_t>(std::max(_unusedAssetsBudgetKB, 0)) * 1024;
+    _trimmed = Assets::Trim(budget, kDropsPerFrame) < kDropsPerFrame;
+}
+
 bool RoomPreloader::ListRoomsBehindDoors() {
     auto* builder = FindObjectOfType<LevelBuilderGame>();
     if (!builder || !builder->SecondPassDone()) return false;
@@ -62,10 +79,10 @@ void RoomPreloader::ListTemplatesOf(int room) {
     if (!LevelLoader::Exists(room)) return;
     std::string failure;
     std::optional<LevelData> level = LevelLoader::Load(room, &failure);
-    std::shared_ptr<LevelObjects> catalogue = Assets::Load<LevelObjects>(LevelObjects::DefaultPath);
-    if (!level || !catalogue) return;
+    if (!_catalogue) _catalogue = Assets::Load<LevelObjects>(LevelObjects::DefaultPath);
+    if (!level || !_catalogue) return;
     for (LevelObjectType type : LevelBuilderGame::TypesBuiltFrom(*level)) {
-        const TemplateRef* prefab = catalogue->GetPrefab(type);
+        const TemplateRef* prefab = _catalogue->GetPrefab(type);
         if (!prefab || std::find(_queued.begin(), _queued.end(), prefab) != _queued.end()) continue;
         _queued.push_back(prefab);
         if (!Assets::IsCached<Template>(prefab->path())) _pending.push_back(prefab);

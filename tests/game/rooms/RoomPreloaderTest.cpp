@@ -57,9 +57,12 @@ TEST_F(RoomPreloaderTest, TheRoomsBehindTheDoorsReadNoTemplate) {
     const size_t readForTheRoom = reads.size();
     auto* preloader = FindObjectOfType<RoomPreloader>();
     ASSERT_NE(preloader, nullptr);
-    for (int frame = 0; frame < 300 && !preloader->done(); ++frame) Engine::Step(1.0f / 60.0f);
-    ASSERT_TRUE(preloader->done());
+    for (int frame = 0; frame < 300 && !preloader->trimmed(); ++frame) Engine::Step(1.0f / 60.0f);
+    ASSERT_TRUE(preloader->done() && preloader->trimmed());
     EXPECT_GT(reads.size(), readForTheRoom + 2) << "the rooms behind the doors need templates the room itself does not";
+    // The catalogue let go of its templates for the trim; what was warmed stayed within the budget.
+    EXPECT_GT(Assets::Use().unheldAssets, 0u);
+    EXPECT_LE(Assets::Use().unheldBytes, 4096u * 1024u);
 
     for (Vector2Int place : behind) {
         EnterRoom(place);
