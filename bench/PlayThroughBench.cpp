@@ -12,7 +12,9 @@
 // - logic_cpu_*, room_change_logic_cpu_*, logic_cpu_frames_over_2ms: the same from the main thread's CPU
 //   time, which a loaded machine does not stretch with waits for a core;
 // - rss_first_room_mb, rss_end_mb, rss_max_mb: resident memory once the first room is built, at the
-//   end, and the highest seen (sampled every second of game time).
+//   end, and the highest seen (sampled every second of game time);
+// - cached_assets, cached_mb, cached_unheld_mb: the asset cache at the end, all of it and the part no
+//   live object holds (what its budget bounds).
 //   build/benchmarks --benchmark_filter=PlayThrough
 // GEARKEEP_PLAY_SEGMENTS=N plays the first N segments only.
 #include <benchmark/benchmark.h>
@@ -26,6 +28,7 @@
 
 #include "bench/BenchSupport.h"
 #include "engine/app/Application.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/app/InputScript.h"
 #include "engine/app/TestHarness.h"
@@ -72,6 +75,8 @@ void BM_PlayThrough(benchmark::State& state) {
             return;
         }
         std::vector<double> logic, logicCpu, render, changes, changeLogic, changeLogicCpu;
+        // Room for the whole route now, so the figures' own storage does not count as the game's growth.
+        for (std::vector<double>* figures : {&logic, &logicCpu, &render}) figures->reserve(60'000);
         double rssFirstRoom = 0, rssMax = 0;
         int64_t frames = 0;
         int room = GameData::GetCurrentRoomNumber();
@@ -150,6 +155,10 @@ void BM_PlayThrough(benchmark::State& state) {
         state.counters["rss_first_room_mb"] = rssFirstRoom;
         state.counters["rss_end_mb"] = rssEnd;
         state.counters["rss_max_mb"] = rssMax;
+        const Assets::CacheUse cache = Assets::Use();
+        state.counters["cached_assets"] = static_cast<double>(cache.assets);
+        state.counters["cached_mb"] = static_cast<double>(cache.bytes) / (1024.0 * 1024.0);
+        state.counters["cached_unheld_mb"] = static_cast<double>(cache.unheldBytes) / (1024.0 * 1024.0);
     }
 }
 BENCHMARK(BM_PlayThrough)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
