@@ -492,11 +492,21 @@ void SceneRuntime::DestroyNow(std::vector<GameObject*> roots) {
     }
     for (GameObject* root : roots)
         if (root->_transform) root->_transform->DetachFromParent();
-    // Remove from their scenes (each scene's list keeps its order).
+    // Remove from their scenes (each scene's list keeps its order). What goes in a frame of play is mostly
+    // the newest (shots, bursts): the list is searched from its end for the first of them, not walked
+    // whole (a busy room holds thousands of objects).
+    size_t dying = all.size();
     for (Scene* scene : {S().active.get(), S().persistent.get()}) {
         std::erase_if(scene->_updating, [](GameObject* go) { return !go->IsAlive(); });
         auto& objs = scene->_objects;
-        objs.erase(std::remove_if(objs.begin(), objs.end(), [](const std::unique_ptr<GameObject>& go) { return !go->IsAlive(); }),
+        size_t first = objs.size();
+        for (size_t i = objs.size(); dying > 0 && i-- > 0;)
+            if (!objs[i]->IsAlive()) {
+                first = i;
+                --dying;
+            }
+        objs.erase(std::remove_if(objs.begin() + static_cast<std::ptrdiff_t>(first), objs.end(),
+                                  [](const std::unique_ptr<GameObject>& go) { return !go->IsAlive(); }),
                    objs.end());
     }
 }

@@ -129,6 +129,23 @@ TEST_F(EngineTest, ChildDestroyedWithItsParentInOneFrameIsTornDownOnce) {
     EXPECT_EQ(GameObject::Find("child"), nullptr);
 }
 
+// The oldest object, one in the middle and one kept across loads go in one frame: each leaves its scene's
+// list, and the others keep their order.
+TEST_F(EngineTest, ObjectsDestroyedTogetherLeaveTheirScenesWhereverTheyStand) {
+    std::vector<GameObject*> made;
+    for (const char* name : {"a", "b", "c", "d", "e"}) made.push_back(GameObject::Create(name));
+    GameObject* kept = GameObject::Create("kept");
+    DontDestroyOnLoad(kept);
+    GameObject::Create("last");
+    Destroy(made[0]);
+    Destroy(kept);
+    Destroy(made[3]);
+    Engine::Step(1.0f / 60);
+    std::vector<std::string> names;
+    ForEachSceneObject([&](GameObject& go) { names.push_back(go.name); });
+    EXPECT_THAT(names, ElementsAre("b", "c", "e", "last"));
+}
+
 TEST_F(EngineTest, DelayedDestroyUsesScaledTime) {
     GameObject* go = GameObject::Create("x");
     Ref<GameObject> ref(go);
