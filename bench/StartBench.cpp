@@ -2,7 +2,8 @@
 // it to its line "first frame done" after the main menu's first frame, and on to its exit. Warm: the
 // shader cache of the CPU rasterizer (Mesa) filled by an earlier run; cold: an empty cache folder for
 // every run. The program's own figure (from its statics, before main) is a counter: the difference is
-// the system loading the program and its libraries.
+// the system loading the program and its libraries. The CPU time the process used, all its threads from
+// spawn to exit, is one more: a loaded machine stretches the wall times, much less the CPU time.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchSupport.h"
@@ -15,6 +16,7 @@
 
 #if defined(GEARKEEP_EXECUTABLE) && (defined(__unix__) || defined(__APPLE__))
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +32,7 @@ struct StartRun {
     double firstFrameMs = 0;  // spawn → the line
     double ownMs = 0;         // the program's own figure in the line
     double exitMs = 0;        // spawn → exit
+    double cpuMs = 0;         // user and system time of the whole process
 };
 
 constexpr const char* kLine = "Application: first frame done ";
@@ -82,8 +85,11 @@ StartRun RunOnce(const fs::path& dataDir, const fs::path& shaderCache) {
     }
     close(out[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     run.exitMs = Ms(Clock::now() - start);
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
+    run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
     run.ok = seen && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
@@ -101,7 +107,7 @@ void StartToMainMenu(benchmark::State& state, bool warmCache) {
         state.SkipWithError("the program did not start and draw its first frame");
         return;
     }
-    std::vector<double> firstFrame, own, exit;
+    std::vector<double> firstFrame, own, exit, cpu;
     int round = 0;
     for (auto _ : state) {
         fs::path cache = warmCache ? warm : folder.scratch / ("empty-cache-" + std::to_string(round++));
@@ -114,12 +120,14 @@ void StartToMainMenu(benchmark::State& state, bool warmCache) {
         firstFrame.push_back(run.firstFrameMs);
         own.push_back(run.ownMs);
         exit.push_back(run.exitMs);
+        cpu.push_back(run.cpuMs);
     }
     state.counters["median_ms"] = Median(firstFrame);
     state.counters["min_ms"] = *std::min_element(firstFrame.begin(), firstFrame.end());
     state.counters["max_ms"] = *std::max_element(firstFrame.begin(), firstFrame.end());
     state.counters["own_median_ms"] = Median(own);
     state.counters["exit_median_ms"] = Median(exit);
+    state.counters["cpu_median_ms"] = Median(cpu);
 }
 
 void BM_StartToMainMenuWarm(benchmark::State& state) { StartToMainMenu(state, true); }
