@@ -1,5 +1,6 @@
 #include "game/persistence/LevelLoader.h"
 
+#include <deque>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -63,7 +64,21 @@ std::optional<LevelData> LevelLoader::Load(std::string_view levelName, std::stri
     const std::string name = "Levels/" + std::string(levelName);
     std::optional<std::string> text = Resources::LoadText(name);
     if (!text) return std::nullopt;
-    return Parse(*text, name, failure);
+    // A room's file is read at every entry, and first by the preloader of the room beside it: the last
+    // few levels read are kept with their texts, and the same text always reads as the same level.
+    struct Read {
+        std::string text;
+        LevelData level;
+    };
+    constexpr size_t kKept = 8;
+    static std::deque<Read> recent;
+    for (const Read& read : recent)
+        if (read.text == *text) return read.level;
+    std::optional<LevelData> level = Parse(*text, name, failure);
+    if (!level) return level;
+    recent.push_front({std::move(*text), *level});
+    if (recent.size() > kKept) recent.pop_back();
+    return level;
 }
 
 std::optional<LevelData> LevelLoader::Parse(std::string_view text, std::string_view origin, std::string* failure) {

@@ -1,4 +1,5 @@
-// Reads level files: the text resource "Levels/" + name, JSON of one LevelData. Static, no state.
+// Reads level files: the text resource "Levels/" + name, JSON of one LevelData. Static; the last few
+// levels read are kept by their texts, so a file read again unchanged is not parsed again.
 #pragma once
 
 #include <optional>

@@ -33,6 +33,18 @@ TEST_F(PersistenceTest, LevelFileExampleReadsAndWritesByteForByte) {
     EXPECT_EQ(Json::Write(built), kLevelExample);
 }
 
+TEST_F(PersistenceTest, ALevelFileIsReadAsItStandsNowEvenWhenReadBefore) {
+    const std::string other = std::string(kLevelExample).replace(std::string(kLevelExample).find("\"theme\":2"), 9, "\"theme\":3");
+    for (const std::string& text : {std::string(kLevelExample), other, std::string(kLevelExample)}) {
+        WriteResource("Levels/88", text);
+        std::optional<LevelData> level = LevelLoader::Load(88);
+        ASSERT_TRUE(level.has_value());
+        EXPECT_EQ(Json::Write(*level), text);
+        level->cells[1].type = T::Box;  // a copy of its own: the builder changes the cells it builds
+    }
+    EXPECT_EQ(LevelLoader::Load(88)->CellAt(0, 1).type, T::ChestSword);
+}
+
 TEST_F(PersistenceTest, CellsAreStoredColumnByColumn) {
     LevelData level;
     level.width = 11;
