@@ -74,11 +74,11 @@ void OccluderFader::CollectCandidates() {
 std::shared_ptr<Material> OccluderFader::FadedCopy(const std::shared_ptr<Material>& original) {
     const Material* key = original ? original.get() : nullptr;
     auto it = _fadedMaterials.find(key);
-    if (it != _fadedMaterials.end()) return it->second;
+    if (it != _fadedMaterials.end()) return it->second.second;
     std::shared_ptr<Material> copy = original ? original->Clone() : Material::Default()->Clone();
     copy->transparent = true;
     copy->color.a *= _fadedAlpha;
-    _fadedMaterials[key] = copy;
+    _fadedMaterials[key] = {original, copy};
     return copy;
 }
 

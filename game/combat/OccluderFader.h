@@ -56,5 +56,6 @@ private:
     float _collectedAt = -1;
     std::vector<Faded> _faded;
     // One faded copy per material, shared by every renderer faded with it (they still draw together).
-    std::map<const Material*, std::shared_ptr<Material>> _fadedMaterials;
+    // By original: the original is held too, so its address cannot come back as another material's.
+    std::map<const Material*, std::pair<std::shared_ptr<Material>, std::shared_ptr<Material>>> _fadedMaterials;
 };
