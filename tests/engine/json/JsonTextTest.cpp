@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -98,7 +99,8 @@ TEST(JsonTextTest, NumbersReadAsTheNearestDouble) {
         ASSERT_EQ(std::memcmp(&fast, &reference, sizeof fast), 0) << text << ": " << fast << " against " << reference;
     }
     double out = 0;
-    EXPECT_FALSE(JsonText::ReadDouble("1e400", "1e400" + 5, out));
+    const std::string_view huge = "1e400";
+    EXPECT_FALSE(JsonText::ReadDouble(huge.data(), huge.data() + huge.size(), out));
 }
 
 }  // namespace
