@@ -1,9 +1,9 @@
 // A busy room, headless: the storehouse level of bench/busy-room.json built through the game scene, the
 // player circling slowly, enemies walking at it at 2 units/s and each firing a shot at it every second,
-// and the drops of the enemies' own drop table (gears and hearts) spread over the room, each thrown with
-// the game's own burst. The load is the benchmark's arguments: enemies and drops, 10/50 up to 80/400.
-// 600 frames at 60 fps (the physics step is 0.02 s); each frame's cost is game logic plus physics (there
-// is no display to draw on).
+// and the drops of the enemies' own drop table (gears and hearts) spread over the room's open floor (not
+// from inside its blocks and crates), each thrown with the game's own burst. The load is the benchmark's
+// arguments: enemies and drops, 10/50 up to 80/400. 600 frames at 60 fps (the physics step is 0.02 s);
+// each frame's cost is game logic plus physics (there is no display to draw on).
 //
 // The player's drop magnet is off, so the drops lie in the room for the whole run instead of flying to
 // the player as it circles past them. GEARKEEP_BUSY_ROOM_BARE_DROPS=1 throws the load of earlier rounds
@@ -162,6 +162,16 @@ bool BareDrops() {
     return bare && std::string_view(bare) == "1";
 }
 
+// Whether an enemy that died at `spot` would stand in something solid: a drop starts inside its enemy,
+// half a unit up, and no enemy stands in a block or a wall. Drops thrown from inside a block stayed
+// awake at its side for the whole run, a load the game never makes.
+bool InsideSolid(const Vector3& spot) {
+    constexpr float kEnemyHalfWidth = 0.3f;  // EnemyMelee's box is 0.6 x 0.55 across
+    for (Collider* c : Physics::OverlapSphere(spot + Vector3(0, 0.5f, 0), kEnemyHalfWidth))
+        if (!c->attachedRigidbody()) return true;
+    return false;
+}
+
 void Populate(const Template& enemy, int enemies, int drops) {
     // In rows of ten along the two long walls, the first two rows clear of the door places, further rows
     // half a unit nearer the middle each.
@@ -194,7 +204,9 @@ void Populate(const Template& enemy, int enemies, int drops) {
     ability->items() = table->items();
     int thrown = 0;
     while (thrown < drops) {
-        dropper->transform()->SetPosition({Random::Range(-4.8f, 4.8f), 0, Random::Range(-2.8f, 2.8f)});
+        const Vector3 spot{Random::Range(-4.8f, 4.8f), 0, Random::Range(-2.8f, 2.8f)};
+        if (InsideSolid(spot)) continue;
+        dropper->transform()->SetPosition(spot);
         ability->Drop();
         thrown = static_cast<int>(FindObjectsOfType<Drop>().size());
     }
