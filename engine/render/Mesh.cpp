@@ -15,6 +15,7 @@
 #include "engine/render/Display.h"
 #include "engine/render/GlInternal.h"
 #include "engine/json/JsonText.h"
+#include "engine/render/MeshPack.h"
 
 using json = nlohmann::json;
 
@@ -553,6 +554,12 @@ void Mesh::RegisterLoader() {
             return BuiltIn("Cube");
         }
         const std::filesystem::path& file = *contained;
+        // Read at build time when the pack has this file as it is now; else read here.
+        const std::filesystem::path pack = MeshPack::File();
+        if (std::optional<std::string> packed = AssetPack::Find(MeshPack::kKind, pack, path + ".json", file)) {
+            if (auto mesh = MeshPack::Decode(*packed, path)) return mesh;
+            AssetPack::NoteDamaged(MeshPack::kKind, pack, "an entry is not a whole mesh");
+        }
         auto text = Resources::ReadFile(file);
         if (!text) {
             Debug::LogError("Mesh \"" + path + "\": no file " + file.string() + "; using the cube");

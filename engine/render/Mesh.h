@@ -2,7 +2,8 @@
 //
 // Built-in names (used as a mesh path, any letter case): "Cube" (1 unit), "Sphere" (diameter 1), "Cylinder" (height 2,
 // diameter 1), "Capsule" (height 2, diameter 1), "Plane" (10 × 10 in XZ, facing +Y), "Quad" (1 × 1 in
-// XY, facing −Z, i.e. towards a camera that looks along +Z). Any other path reads assets/<path>.json:
+// XY, facing −Z, i.e. towards a camera that looks along +Z). Any other path reads assets/<path>.json (or
+// its entry in the build's mesh pack while the file is unchanged, engine/render/MeshPack.h):
 //
 //   {"vertices": [[x,y,z], ...], "normals": [[x,y,z], ...], "uv": [[u,v], ...],
 //    "indices": [0,1,2, ...]}            or  "submeshes": [[0,1,2, ...], [...]]

@@ -1,5 +1,6 @@
 #include "engine/ui/SpritePack.h"
 
+#include "engine/core/AssetPack.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -23,22 +24,8 @@ constexpr char kMagic[8] = {'G', 'K', 'S', 'P', 'R', 'P', 'K', '1'};
 constexpr uint32_t kMaxIndexBytes = 1 << 20;
 constexpr uint32_t kMaxSide = 16384;
 
-struct FileStamp {
-    uint64_t size = 0;
-    int64_t mtimeNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-std::optional<FileStamp> StampOf(const fs::path& file) {
-    struct stat info {};
-    if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-#ifdef __APPLE__
-    const auto& t = info.st_mtimespec;
-#else
-    const auto& t = info.st_mtim;
-#endif
-    return FileStamp{uint64_t(info.st_size), int64_t(t.tv_sec) * 1000000000 + int64_t(t.tv_nsec)};
-}
+using FileStamp = AssetPack::Stamp;
+using AssetPack::StampOf;
 
 void Put(std::string& out, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xFF);
@@ -167,8 +154,8 @@ void SetFile(fs::path file) { Override() = std::move(file); }
 
 fs::path File() {
     if (!Override().empty()) return Override();
-    const fs::path& build = Resources::BuildFolder();
-    return build.empty() ? fs::path() : build / kFileName;
+    const fs::path folder = AssetPack::Folder();
+    return folder.empty() ? fs::path() : folder / kFileName;
 }
 
 std::optional<Pixels> Find(std::string_view relative, const fs::path& png) {
@@ -217,7 +204,7 @@ std::optional<Pixels> Find(std::string_view relative, const fs::path& png) {
     }
     if (r.left != 0) return damaged("index longer than its entries");
     if (!match) return std::nullopt;  // not packed (a sprite added since): its PNG
-    if (StampOf(png) != FileStamp{match->size, int64_t(match->mtime)}) {
+    if (!AssetPack::Matches(FileStamp{match->size, int64_t(match->mtime)}, StampOf(png))) {
         NoteOnce(pack, false, "Sprites: " + std::string(relative) + " changed since the pack was made; changed sprites are decoded from their PNG");
         return std::nullopt;
     }

@@ -1,6 +1,6 @@
 // The PNG sprites under assets/ decoded once at build time into one file, so that a first load copies
 // pixels instead of inflating a PNG (most of a room's sprite loading). The build writes the build tree's
-// gearkeep-sprites.pack with the SpritePack tool.
+// gearkeep-sprites.pack with the SpritePack tool; `cmake --install` puts it beside the data.
 //
 // The PNG files stay the source. An entry is used only while its PNG still has the size and modification
 // time it had when packed; a missing pack, a stale entry or a damaged pack means the PNG is decoded as
@@ -30,7 +30,8 @@ std::optional<Pixels> DecodePng(std::string_view bytes, std::string& reason);
 // or the file cannot be written (a half-written file is removed).
 [[nodiscard]] bool Write(const std::filesystem::path& assetsFolder, const std::filesystem::path& out, std::string& error);
 
-// The pack read by Find: <build folder>/gearkeep-sprites.pack unless set (an empty path restores that).
+// The pack read by Find: <pack folder>/gearkeep-sprites.pack unless set (an empty path restores that);
+// the pack folder is the build folder, or for an installed game its data root (AssetPack::Folder).
 void SetFile(std::filesystem::path file);
 std::filesystem::path File();
 constexpr const char* kFileName = "gearkeep-sprites.pack";

@@ -1,0 +1,65 @@
+// A pack: files under assets/ put into a compact form once at build time (meshes as their vertices and
+// indices), so a first load copies bytes instead of reading text. The files stay the source: an entry is
+// used only while its file still has the size and modification time it had when packed, and only when
+// its bytes still have the checksum they were written with. A missing pack, a stale entry or a damaged
+// pack means the file is read as before, with one log line per pack file as it is (a warning only for a
+// damaged one). The pack is opened anew for each lookup: nothing of it is kept between loads.
+//
+// The file: an 8-byte magic, u32 entry count, u32 index bytes, the index, then the entries' bytes. An
+// index entry: u16 name length, the name, u64 file size, i64 file modification time (ns), u64 offset of
+// its bytes from the file's start, u64 their length, u64 their checksum. Numbers are little-endian.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace AssetPack {
+
+// A file as it is on disk: what a packed entry must still match.
+struct Stamp {
+    uint64_t size = 0;
+    int64_t mtimeNs = 0;
+    bool operator==(const Stamp&) const = default;
+};
+// Nothing when `file` is not a regular file (links followed).
+std::optional<Stamp> StampOf(const std::filesystem::path& file);
+// Whether a file stamped `now` is still the one packed as `packed`: the same size and modification
+// time. A copy that kept the time to the whole second only (`cmake --install` does, and file systems of
+// coarse clocks) matches the packed time's second.
+bool Matches(const Stamp& packed, const std::optional<Stamp>& now);
+
+// What kind of pack, for its magic and its log lines ("Meshes: no pack at …; each mesh is read from its
+// JSON file").
+struct Kind {
+    const char* magic;   // 8 characters
+    const char* label;   // "Meshes"
+    const char* item;    // "mesh"
+    const char* source;  // "its JSON file"
+};
+
+struct Entry {
+    std::string name;  // the file's path under assets/, "meshes/rooms/WallBox.json"
+    Stamp stamp;       // of that file when its bytes were made
+    std::string bytes;
+};
+
+// Writes the entries (in name order, so the same files always make the same pack). False, with the
+// reason, when the file cannot be written (a half-written file is removed) or an entry does not fit.
+[[nodiscard]] bool Write(const Kind& kind, const std::filesystem::path& out, std::vector<Entry> entries, std::string& error);
+
+// The bytes packed for `relative` when `pack` holds an entry for the file `file` as it is now.
+std::optional<std::string> Find(const Kind& kind, const std::filesystem::path& pack, std::string_view relative,
+                                const std::filesystem::path& file);
+
+// The line Find writes for a damaged pack, for an entry whose bytes the caller cannot use.
+void NoteDamaged(const Kind& kind, const std::filesystem::path& pack, const char* what);
+
+// Where the game looks for its packs: the build folder it was built in (packs are made there), else
+// its data root (where `cmake --install` puts them). Empty when neither is known.
+std::filesystem::path Folder();
+
+}  // namespace AssetPack
