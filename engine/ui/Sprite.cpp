@@ -37,14 +37,21 @@ Color Sprite::PixelAt(int x, int y) const {
 }
 
 namespace {
-// White with an anti-aliased alpha from a signed distance (negative inside), one pixel of ramp.
-std::vector<uint8_t> Shape(int w, int h, const std::function<float(float x, float y)>& distance) {
-    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4, 255);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
+// White with an anti-aliased alpha from a signed distance (negative inside), one pixel of ramp. The
+// shapes are mirror-symmetric about both middle lines of the square, so one quarter is worked out and
+// copied to the other three: pixel centres mirror exactly (x + 0.5 and size − x − 0.5 are exact in a
+// float), so each copy is the value its own pixel would have given.
+template <class Distance>
+std::vector<uint8_t> Shape(int size, const Distance& distance) {
+    std::vector<uint8_t> px(size_t(size) * size_t(size) * 4, 255);
+    const int half = (size + 1) / 2;
+    auto at = [&](int x, int y) -> uint8_t& { return px[(size_t(y) * size_t(size) + size_t(x)) * 4 + 3]; };
+    for (int y = 0; y < half; ++y)
+        for (int x = 0; x < half; ++x) {
             float d = distance(float(x) + 0.5f, float(y) + 0.5f);
             float a = Mathf::Clamp01(0.5f - d);
-            px[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] = static_cast<uint8_t>(std::lround(a * 255));
+            const uint8_t alpha = static_cast<uint8_t>(std::lround(a * 255));
+            at(x, y) = at(size - 1 - x, y) = at(x, size - 1 - y) = at(size - 1 - x, size - 1 - y) = alpha;
         }
     return px;
 }
@@ -55,7 +62,7 @@ std::shared_ptr<Sprite> MakeBuiltin(std::string_view name) {
         // 64 × 64 with a 24 px corner radius, drawn as nine slices so corners stay round at any size.
         static constexpr int kSize = 64;
         static constexpr float kRadius = 24;
-        auto sprite = std::make_shared<Sprite>(kSize, kSize, Shape(kSize, kSize, [](float x, float y) {
+        auto sprite = std::make_shared<Sprite>(kSize, kSize, Shape(kSize, [](float x, float y) {
             float cx = std::clamp(x, kRadius, kSize - kRadius), cy = std::clamp(y, kRadius, kSize - kRadius);
             return std::hypot(x - cx, y - cy) - kRadius;
         }), "builtin/RoundedRect");
@@ -68,7 +75,7 @@ std::shared_ptr<Sprite> MakeBuiltin(std::string_view name) {
     static constexpr float kBandMargin = 6;
     if (name == "Circle") {
         static constexpr int kSize = 128;
-        auto sprite = std::make_shared<Sprite>(kSize, kSize, Shape(kSize, kSize, [](float x, float y) {
+        auto sprite = std::make_shared<Sprite>(kSize, kSize, Shape(kSize, [](float x, float y) {
             return std::hypot(x - kSize * 0.5f, y - kSize * 0.5f) - (kSize * 0.5f - 1);
         }), "builtin/Circle");
         sprite->roundBand = {0, (kSize * 0.5f - 1 + 0.5f + 1.5f) / kSize};  // alpha ends half a texel out
@@ -78,7 +85,7 @@ std::shared_ptr<Sprite> MakeBuiltin(std::string_view name) {
         static constexpr int kSize = 128;
         static constexpr float kThickness = 8;
         static constexpr float kOuter = kSize * 0.5f - 1;
-        auto sprite = std::make_shared<Sprite>(kSize, kSize, Shape(kSize, kSize, [](float x, float y) {
+        auto sprite = std::make_shared<Sprite>(kSize, kSize, Shape(kSize, [](float x, float y) {
             float r = std::hypot(x - kSize * 0.5f, y - kSize * 0.5f);
             return std::max(r - kOuter, (kOuter - kThickness) - r);
         }), "builtin/Ring");
