@@ -36,7 +36,17 @@ std::map<AssetTypeKey, Assets::ErasedSizer>& Assets::Sizers() {
     return sizers;
 }
 
-void Assets::ClearCache() { Cache().clear(); }
+std::vector<std::function<void()>>& Assets::ClearHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+void Assets::ClearCache() {
+    Cache().clear();
+    for (const auto& drop : ClearHooks()) drop();
+}
+
+void Assets::OnClearCache(std::function<void()> drop) { ClearHooks().push_back(std::move(drop)); }
 
 bool Assets::IsCachedErased(AssetTypeKey type, const std::string& path) { return Cache().count(std::make_pair(type, path)) > 0; }
 

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A per-type key that works for incomplete types (a template reference is declared before Template).
 using AssetTypeKey = const void*;
@@ -55,8 +56,11 @@ public:
         return IsCachedErased(AssetTypeOf<T>(), path);
     }
     static bool IsCachedErased(AssetTypeKey type, const std::string& path);
-    // Drops every cached asset (tests; a scene load keeps them).
+    // Drops every cached asset (tests; a scene load keeps them), and what the hooks below keep.
     static void ClearCache();
+    // A hook for what a loader keeps beside the cache (a pack's index read once for many loads), so
+    // that after ClearCache a load starts as cold as in a fresh process.
+    static void OnClearCache(std::function<void()> drop);
 
     // What the cache holds: all of it, and the part that nothing outside the cache holds (no live
     // object, no other asset), which Trim may drop.
@@ -79,6 +83,7 @@ private:
     using ErasedSizer = std::function<size_t(const void*)>;
     static std::map<AssetTypeKey, ErasedLoader>& Loaders();
     static std::map<AssetTypeKey, ErasedSizer>& Sizers();
+    static std::vector<std::function<void()>>& ClearHooks();
 };
 
 // A reference to an asset by path, resolved on first use. Empty path: no asset.

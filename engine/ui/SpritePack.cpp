@@ -1,6 +1,7 @@
 #include "engine/ui/SpritePack.h"
 
 #include "engine/core/AssetPack.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -26,6 +28,15 @@ constexpr uint32_t kMaxSide = 16384;
 
 using FileStamp = AssetPack::Stamp;
 using AssetPack::StampOf;
+
+int64_t Ns(const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + int64_t(t.tv_nsec); }
+#ifdef __APPLE__
+int64_t MtimeNs(const struct stat& info) { return Ns(info.st_mtimespec); }
+int64_t CtimeNs(const struct stat& info) { return Ns(info.st_ctimespec); }
+#else
+int64_t MtimeNs(const struct stat& info) { return Ns(info.st_mtim); }
+int64_t CtimeNs(const struct stat& info) { return Ns(info.st_ctim); }
+#endif
 
 void Put(std::string& out, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xFF);
@@ -61,6 +72,80 @@ void NoteOnce(const fs::path& pack, bool warning, const std::string& message) {
         Debug::LogWarning(message);
     else
         Debug::Log(message);
+}
+
+// The pack's index as last read, by the file it was read from: a load pass opens the pack for each
+// sprite's pixels but reads and checks its index once. Any change of the file (path, device, inode,
+// size, modification or change time) reads it again; the asset cache's ClearCache forgets it, so a
+// load after that reads the index as a fresh process does.
+struct PackIdentity {
+    std::string path;
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t mtimeNs = 0, ctimeNs = 0;
+    bool operator==(const PackIdentity&) const = default;
+};
+
+PackIdentity IdentityOf(const fs::path& pack, const struct stat& info) {
+    return {pack.string(), uint64_t(info.st_dev), uint64_t(info.st_ino), uint64_t(info.st_size), MtimeNs(info), CtimeNs(info)};
+}
+
+struct IndexEntry {
+    FileStamp png;
+    uint64_t width = 0, height = 0, offset = 0;
+};
+
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
+
+struct PackIndex {
+    bool read = false;
+    PackIdentity identity;
+    std::unordered_map<std::string, IndexEntry, NameHash, std::equal_to<>> entries;
+};
+
+PackIndex& LastIndex() {
+    static PackIndex index;
+    static const bool hooked = [] {
+        Assets::OnClearCache([] { index = PackIndex{}; });
+        return true;
+    }();
+    (void)hooked;
+    return index;
+}
+
+// Reads and checks the whole index of the pack open at its start, `fileSize` bytes long, into `out`.
+// Nothing, or what is damaged. Every entry is checked, not only the one asked for: a pack cut short is
+// damaged as a whole.
+const char* ReadIndex(std::FILE* in, uint64_t fileSize, PackIndex& out) {
+    unsigned char head[sizeof kMagic + 8];
+    if (std::fread(head, 1, sizeof head, in) != sizeof head || std::memcmp(head, kMagic, sizeof kMagic) != 0)
+        return "not a sprite pack";
+    IndexReader h{head + sizeof kMagic, 8};
+    uint64_t count = 0, indexBytes = 0;
+    h.Take(count, 4);
+    h.Take(indexBytes, 4);
+    if (indexBytes > kMaxIndexBytes || sizeof head + indexBytes > fileSize) return "index past the end";
+    std::vector<unsigned char> index(indexBytes);
+    if (std::fread(index.data(), 1, index.size(), in) != index.size()) return "short index";
+    IndexReader r{index.data(), index.size()};
+    for (uint64_t i = 0; i < count; ++i) {
+        uint64_t nameLength = 0, size = 0, mtime = 0, width = 0, height = 0, offset = 0;
+        if (!r.Take(nameLength, 2) || r.left < nameLength) return "short index";
+        std::string name(reinterpret_cast<const char*>(r.p), nameLength);
+        r.p += nameLength;
+        r.left -= nameLength;
+        if (!r.Take(size, 8) || !r.Take(mtime, 8) || !r.Take(width, 4) || !r.Take(height, 4) || !r.Take(offset, 8))
+            return "short index";
+        if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return "bad size";
+        const uint64_t bytes = width * height * 4;
+        if (offset < sizeof head + indexBytes || offset > fileSize || bytes > fileSize - offset) return "pixels past the end";
+        // A name packed twice: the last entry counts, as it did when the index was searched in order.
+        out.entries.insert_or_assign(std::move(name), IndexEntry{{size, int64_t(mtime)}, width, height, offset});
+    }
+    if (r.left != 0) return "index longer than its entries";
+    return nullptr;
 }
 
 }  // namespace
@@ -172,44 +257,23 @@ std::optional<Pixels> Find(std::string_view relative, const fs::path& png) {
     };
     struct stat info {};
     if (fstat(fileno(in.get()), &info) != 0) return damaged("no size");
-    const uint64_t fileSize = uint64_t(info.st_size);
-    unsigned char head[sizeof kMagic + 8];
-    if (std::fread(head, 1, sizeof head, in.get()) != sizeof head || std::memcmp(head, kMagic, sizeof kMagic) != 0)
-        return damaged("not a sprite pack");
-    IndexReader h{head + sizeof kMagic, 8};
-    uint64_t count = 0, indexBytes = 0;
-    h.Take(count, 4);
-    h.Take(indexBytes, 4);
-    if (indexBytes > kMaxIndexBytes || sizeof head + indexBytes > fileSize) return damaged("index past the end");
-    std::vector<unsigned char> index(indexBytes);
-    if (std::fread(index.data(), 1, index.size(), in.get()) != index.size()) return damaged("short index");
-    // Every entry is checked, not only up to the one asked for: a pack cut short is damaged as a whole.
-    IndexReader r{index.data(), index.size()};
-    struct Match {
-        uint64_t size, mtime, width, height, offset;
-    };
-    std::optional<Match> match;
-    for (uint64_t i = 0; i < count; ++i) {
-        uint64_t nameLength = 0, size = 0, mtime = 0, width = 0, height = 0, offset = 0;
-        if (!r.Take(nameLength, 2) || r.left < nameLength) return damaged("short index");
-        const std::string_view name(reinterpret_cast<const char*>(r.p), nameLength);
-        r.p += nameLength;
-        r.left -= nameLength;
-        if (!r.Take(size, 8) || !r.Take(mtime, 8) || !r.Take(width, 4) || !r.Take(height, 4) || !r.Take(offset, 8))
-            return damaged("short index");
-        if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return damaged("bad size");
-        const uint64_t bytes = width * height * 4;
-        if (offset < sizeof head + indexBytes || offset > fileSize || bytes > fileSize - offset) return damaged("pixels past the end");
-        if (name == relative) match = Match{size, mtime, width, height, offset};
+    PackIndex& index = LastIndex();
+    const PackIdentity identity = IdentityOf(pack, info);
+    if (!index.read || index.identity != identity) {
+        index = PackIndex{};
+        if (const char* what = ReadIndex(in.get(), uint64_t(info.st_size), index)) return damaged(what);
+        index.identity = identity;
+        index.read = true;
     }
-    if (r.left != 0) return damaged("index longer than its entries");
-    if (!match) return std::nullopt;  // not packed (a sprite added since): its PNG
-    if (!AssetPack::Matches(FileStamp{match->size, int64_t(match->mtime)}, StampOf(png))) {
+    auto match = index.entries.find(relative);
+    if (match == index.entries.end()) return std::nullopt;  // not packed (a sprite added since): its PNG
+    const IndexEntry& entry = match->second;
+    if (!AssetPack::Matches(entry.png, StampOf(png))) {
         NoteOnce(pack, false, "Sprites: " + std::string(relative) + " changed since the pack was made; changed sprites are decoded from their PNG");
         return std::nullopt;
     }
-    Pixels px{int(match->width), int(match->height), std::vector<uint8_t>(match->width * match->height * 4)};
-    if (std::fseek(in.get(), long(match->offset), SEEK_SET) != 0 || std::fread(px.rgba.data(), 1, px.rgba.size(), in.get()) != px.rgba.size())
+    Pixels px{int(entry.width), int(entry.height), std::vector<uint8_t>(entry.width * entry.height * 4)};
+    if (std::fseek(in.get(), long(entry.offset), SEEK_SET) != 0 || std::fread(px.rgba.data(), 1, px.rgba.size(), in.get()) != px.rgba.size())
         return damaged("short pixels");
     return px;
 }

@@ -37,7 +37,9 @@ std::filesystem::path File();
 constexpr const char* kFileName = "gearkeep-sprites.pack";
 
 // The packed pixels of `relative` (its path under assets/, "sprites/hud/Bag.png") when the pack holds
-// an entry for the file `png` as it is now. The pack is opened anew each time: nothing of it is kept.
+// an entry for the file `png` as it is now. The pack is opened for each sprite's pixels; its index is
+// read and checked once for the file as it is (any change of the file reads it again) and forgotten
+// with the asset cache (Assets::ClearCache).
 std::optional<Pixels> Find(std::string_view relative, const std::filesystem::path& png);
 
 }  // namespace SpritePack

@@ -81,6 +81,14 @@ TEST_F(SpritePackTest, AChangedPngIsDecodedAgainAndSaidOnce) {
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_TRUE(log.Contains("changed since the pack was made"));
     EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0);
+
+    // The pack made again in its place (as the build does) is read again, not taken for the one before.
+    std::string error;
+    ASSERT_TRUE(SpritePack::Write(root / "assets", pack, error)) << error;
+    auto repacked = SpritePack::Find("sprites/hud/Heart.png", heart);
+    ASSERT_TRUE(repacked);
+    EXPECT_EQ(repacked->rgba, Decoded("sprites/hud/Heart.png"));
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 TEST_F(SpritePackTest, AMissingOrDamagedPackFallsBackToThePngs) {
