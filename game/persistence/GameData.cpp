@@ -110,6 +110,8 @@ int GameData::GetRoomNumber(Vector2Int c) {
     return Grid()[c.x][c.y];
 }
 
+Vector2Int GameData::OwnPlaceOf(Vector2Int c) { return c + WorldRooms::MarkerToOwnPlace(GetRoomNumber(c)); }
+
 IconType GameData::GetRoomIcon(int number) {
     switch (number) {
         case 6:
@@ -154,10 +156,9 @@ void GameData::Initialize() {
         Debug::LogError("GameData: the stored room " + Describe(room) + " lies outside the world; starting in the start room");
         room = startCoordinates;
         transition = {0, 0};
-    } else if (const int value = GetRoomNumber(room); value >= FirstMarker) {
+    } else if (const Vector2Int own = OwnPlaceOf(room); own != room) {
         // A move stored only in part: the place is the second half of a two-place room, whose own place
         // the grid proves.
-        const Vector2Int own = room + WorldRooms::MarkerToOwnPlace(value);
         Debug::LogError("GameData: the stored room " + Describe(room) + " is the second place of the room at " + Describe(own) +
                         "; starting there");
         room = own;
@@ -220,7 +221,7 @@ void GameData::SetNewRoom(Vector2Int newRoom, bool teleport) {
                 transition = transition.y >= 1 ? Vector2Int{0, 1} : Vector2Int{0, -1};
         }
         // Entering the second place of a two-place room puts the player in the room's own place.
-        s_CurrentRoomCoordinates += WorldRooms::MarkerToOwnPlace(GetRoomNumber(s_CurrentRoomCoordinates));
+        s_CurrentRoomCoordinates = OwnPlaceOf(s_CurrentRoomCoordinates);
     }
     s_RoomTransitionDirection = transition;
     // The room, the direction and the fog are one change: stored apart, a stop between them would enter

@@ -45,6 +45,10 @@ public:
     // The room number of any place: the grid value inside the grid, the rooms beyond row 7 above it,
     // 0 (no room) left, right or below the grid.
     static int GetRoomNumber(Vector2Int coordinates);
+    // The place of the room that takes `coordinates`: the place itself, or for the second place of a
+    // two-place room (a marker in the grid) the room's own place beside it. The room that owns a place
+    // is GetRoomNumber(OwnPlaceOf(place)).
+    static Vector2Int OwnPlaceOf(Vector2Int coordinates);
     static IconType GetRoomIcon(int number);
     static bool IsInsideGrid(Vector2Int coordinates);
     // Moves the current room (through a door, or a teleport), stores it and opens the fog there.

@@ -66,9 +66,7 @@ bool RoomPreloader::ListRoomsBehindDoors() {
     const int current = GameData::GetCurrentRoomNumber();
     for (const Ref<DoorController>& door : controller ? controller->Doors : std::vector<Ref<DoorController>>{}) {
         if (!door) continue;
-        Vector2Int place = door->DestinationRoomCoordinate;
-        int room = GameData::GetRoomNumber(place);
-        if (room >= WorldRooms::FirstMarker) room = GameData::GetRoomNumber(place + WorldRooms::MarkerToOwnPlace(room));
+        const int room = GameData::GetRoomNumber(GameData::OwnPlaceOf(door->DestinationRoomCoordinate));
         if (room > 0 && room != current && std::find(_rooms.begin(), _rooms.end(), room) == _rooms.end()) _rooms.push_back(room);
     }
     return true;

@@ -250,7 +250,6 @@ public:
         : _levels(levels),
           _hasTemplate(hasTemplate),
           _prices(prices),
-          _grid(GameData::GetWorldGrid()),
           _specialDoors(WorldData::CreateNewWorld().specialDoors) {}
 
     int StatesChecked() const { return _statesChecked; }
@@ -574,16 +573,12 @@ private:
             }
             return n;
         }
-        int value = _grid[static_cast<size_t>(place.x)][static_cast<size_t>(place.y)];
-        if (value >= GameData::FirstMarker) {
-            const Vector2Int own = place + WorldRooms::MarkerToOwnPlace(value);
-            if (own.x < 0 || own.x >= GameData::WorldWidth || own.y < 0 || own.y >= GameData::WorldHeight) {
-                why = "leads to the marker at " + Place(place) + ", whose room lies off the grid";
-                return std::nullopt;
-            }
-            value = _grid[static_cast<size_t>(own.x)][static_cast<size_t>(own.y)];
+        const Vector2Int own = GameData::OwnPlaceOf(place);
+        if (!GameData::IsInsideGrid(own)) {
+            why = "leads to the marker at " + Place(place) + ", whose room lies off the grid";
+            return std::nullopt;
         }
-        return value;
+        return GameData::GetRoomNumber(own);
     }
 
     std::optional<int> Destination(const Room& room, Direction side, std::string& why) const {
@@ -597,7 +592,7 @@ private:
             if (room.place.y < GameData::WorldHeight && room.place.x >= 0) {
                 for (int x = 0; x < GameData::WorldWidth; ++x) {
                     for (int y = 0; y < GameData::WorldHeight; ++y) {
-                        int v = _grid[static_cast<size_t>(x)][static_cast<size_t>(y)];
+                        const int v = GameData::GetRoomNumber({x, y});
                         std::string why;
                         if (v < GameData::FirstMarker || RoomAt({x, y}, why) != n) continue;
                         Vector2Int toOwn = WorldRooms::MarkerToOwnPlace(v);
@@ -1241,7 +1236,6 @@ private:
     const WorldValidator::LevelTextSource& _levels;
     const WorldValidator::TemplateCheck& _hasTemplate;
     WorldValidator::Prices _prices;
-    WorldGrid _grid;
     std::vector<DoorData> _specialDoors;
     std::map<int, Room> _rooms;
     std::map<int, std::vector<Passage>> _passages;

@@ -55,12 +55,16 @@ TEST_F(PersistenceTest, FloorLayerIsTheLayerAssetsFloor) {
 TEST_F(PersistenceTest, MarkersLeadToTheirRoomsOwnPlace) {
     for (const TwoPlaceMarker& marker : WorldRooms::Markers()) {
         EXPECT_EQ(GameData::GetRoomNumber(marker.place), marker.value);
-        Vector2Int own = marker.place + WorldRooms::MarkerToOwnPlace(marker.value);
+        const Vector2Int own = GameData::OwnPlaceOf(marker.place);
+        EXPECT_EQ(own, marker.place + WorldRooms::MarkerToOwnPlace(marker.value));
         EXPECT_NE(own, marker.place);
         EXPECT_LT(GameData::GetRoomNumber(own), WorldRooms::FirstMarker);
         EXPECT_GT(GameData::GetRoomNumber(own), 0);
     }
     EXPECT_EQ(WorldRooms::MarkerToOwnPlace(58), Vector2Int(0, 0));
+    // Every other place is its room's own place: in the grid, above it, or off it (no room).
+    for (Vector2Int place : {Vector2Int{9, 3}, Vector2Int{11, 8}, Vector2Int{9, 9}, Vector2Int{-1, 2}, Vector2Int{12, 0}})
+        EXPECT_EQ(GameData::OwnPlaceOf(place), place);
     EXPECT_EQ(GameData::GetRoomNumber(GameData::startCoordinates), WorldRooms::StartRoom);
 }
 

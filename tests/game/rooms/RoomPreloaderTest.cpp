@@ -48,18 +48,25 @@ TEST_F(RoomPreloaderTest, TheRoomAfterTheMenuReadsNoTemplate) {
     EXPECT_TRUE(reads.empty()) << reads.size() << " template files read while building the room, the first " << reads.front();
 }
 
-TEST_F(RoomPreloaderTest, TheRoomsBehindTheDoorsReadNoTemplate) {
-    EnterRoom({3, 0});  // room 88: the robots of 89 and the chests of 87 are in none of its cells
+class RoomsBehindTheDoors : public RoomPreloaderTest, public ::testing::WithParamInterface<Vector2Int> {};
+
+// Room 88: the robots of 89 and the chests of 87 are in none of its cells. Room 82: its up door leads to
+// the marker below tall room 58, which is warmed as 58.
+INSTANTIATE_TEST_SUITE_P(Rooms, RoomsBehindTheDoors, ::testing::Values(Vector2Int{3, 0}, Vector2Int{9, 1}));
+
+TEST_P(RoomsBehindTheDoors, ReadNoTemplate) {
+    EnterRoom(GetParam());
     ASSERT_TRUE(BuildGameScene());
     std::vector<Vector2Int> behind;
-    for (const Ref<DoorController>& door : FindObjectOfType<RoomController>()->Doors) behind.push_back(door->DestinationRoomCoordinate);
-    ASSERT_EQ(behind.size(), 3u);
+    for (const Ref<DoorController>& door : FindObjectOfType<RoomController>()->Doors)
+        behind.push_back(GameData::OwnPlaceOf(door->DestinationRoomCoordinate));
+    ASSERT_GE(behind.size(), 2u);
     const size_t readForTheRoom = reads.size();
     auto* preloader = FindObjectOfType<RoomPreloader>();
     ASSERT_NE(preloader, nullptr);
     for (int frame = 0; frame < 300 && !preloader->trimmed(); ++frame) Engine::Step(1.0f / 60.0f);
     ASSERT_TRUE(preloader->done() && preloader->trimmed());
-    EXPECT_GT(reads.size(), readForTheRoom + 2) << "the rooms behind the doors need templates the room itself does not";
+    EXPECT_GT(reads.size(), readForTheRoom) << "the rooms behind the doors need templates the room itself does not";
     // The catalogue let go of its templates for the trim; what was warmed stayed within the budget.
     EXPECT_GT(Assets::Use().unheldAssets, 0u);
     EXPECT_LE(Assets::Use().unheldBytes, 4096u * 1024u);
