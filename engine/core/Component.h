@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,4 +97,10 @@ private:
     bool _started = false;
     bool _enabledCalled = false;  // OnEnable ran and OnDisable has not yet
     bool _destroyPending = false;
+    // Its place in its scene's index of components by type: the concrete type's number (-1 until it is
+    // first attached), the slot in that type's list, and the order of attachment (the searches' order
+    // within an object).
+    int _typeId = -1;
+    uint32_t _typeSlot = 0;
+    uint64_t _order = 0;
 };

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <ctime>
 #include <map>
+#include <typeindex>
+#include <unordered_map>
 
 namespace {
 
@@ -69,6 +71,14 @@ struct EngineState {
     std::vector<Ref<Component>> componentDestroyQueue;
     double fixedAccumulator = 0;
     uint64_t transformVersion = 1;
+
+    // The concrete component types, numbered as first attached; never renumbered (the searches' queries
+    // keep the numbers). Looked up by the type_info's address, and by its name where a second copy of
+    // the same type's type_info turns up (types of other shared objects).
+    std::unordered_map<const std::type_info*, int> typeIds;
+    std::unordered_map<std::type_index, int> typeIdsByName;
+    uint64_t nextObjectOrder = 1;
+    uint64_t nextComponentOrder = 1;
 };
 
 // Never destroyed: objects still alive at exit would otherwise be torn down after the services
@@ -126,6 +136,44 @@ public:
         for (Transform* child : go->_transform->_children) MarkDestroyPending(child->gameObject());
     }
 
+    static int TypeIdOf(const Component& c) {
+        auto& st = S();
+        const std::type_info& type = typeid(c);
+        if (auto it = st.typeIds.find(&type); it != st.typeIds.end()) return it->second;
+        auto [named, added] = st.typeIdsByName.emplace(std::type_index(type), static_cast<int>(st.typeIdsByName.size()));
+        st.typeIds.emplace(&type, named->second);
+        return named->second;
+    }
+
+    // Components join their scene's index when attached and leave it when really destroyed.
+    static void IndexAdd(Scene* scene, Component* c) {
+        if (c->_typeId < 0) c->_typeId = TypeIdOf(*c);
+        auto& byType = scene->_byType;
+        if (byType.size() <= size_t(c->_typeId)) byType.resize(size_t(c->_typeId) + 1);
+        auto& list = byType[size_t(c->_typeId)];
+        c->_typeSlot = static_cast<uint32_t>(list.size());
+        list.push_back(c);
+    }
+
+    static void IndexRemove(Scene* scene, Component* c) {
+        auto& list = scene->_byType[size_t(c->_typeId)];
+        Component* last = list.back();
+        list[c->_typeSlot] = last;
+        last->_typeSlot = c->_typeSlot;
+        list.pop_back();
+    }
+
+    static bool Searchable(const Component* c) {
+        return !c->_destroyPending && c->_gameObject->_activeInHierarchy && !c->_gameObject->_destroyPending;
+    }
+    static bool Before(const Component* a, const Component* b) {
+        const GameObject* ga = a->_gameObject;
+        const GameObject* gb = b->_gameObject;
+        return ga != gb ? ga->_order < gb->_order : a->_order < b->_order;
+    }
+    static void Resolve(ComponentTypeQuery& query);
+    static void Collect(ComponentTypeQuery& query, std::vector<Component*>* all, Component** first);
+
     static void MoveSubtreeToScene(GameObject* root, Scene* target);
     static void QueueComponentDestroy(Component* c) {
         c->_destroyPending = true;
@@ -152,11 +200,14 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     GameObject* go = owned.get();
     go->name = std::move(name);
     go->_scene = scene;
+    go->_order = S().nextObjectOrder++;
     scene->_objects.push_back(std::move(owned));
     auto transform = std::make_unique<Transform>();
     go->_transform = transform.get();
     transform->_gameObject = go;
     transform->_awoken = true;
+    transform->_order = S().nextComponentOrder++;
+    SceneRuntime::IndexAdd(scene, transform.get());
     go->_components.push_back(std::move(transform));
     if (parent) {
         go->_transform->_parent = parent;
@@ -171,7 +222,9 @@ GameObject::~GameObject() = default;
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->_gameObject = this;
+    c->_order = S().nextComponentOrder++;
     _components.push_back(std::move(component));
+    SceneRuntime::IndexAdd(_scene, c);
     if (c->_receivesUpdates && !_updates) {
         _updates = true;
         // The newest object of its scene goes at the end of the list, as in _objects; any other first
@@ -442,6 +495,11 @@ void SceneRuntime::MoveSubtreeToScene(GameObject* root, Scene* target) {
         target->_objects.push_back(std::move(*it));
         from->_objects.erase(it);
         go->_scene = target;
+        go->_order = S().nextObjectOrder++;  // last of its new scene
+        for (auto& c : go->_components) {
+            IndexRemove(from, c.get());
+            IndexAdd(target, c.get());
+        }
         from->_updatingStale = target->_updatingStale = true;
     }
 }
@@ -487,7 +545,10 @@ void SceneRuntime::DestroyNow(std::vector<GameObject*> roots) {
     }
     CleanupRoutines();
     for (GameObject* go : all) {
-        for (auto& c : go->_components) c->ReleaseLife();
+        for (auto& c : go->_components) {
+            c->ReleaseLife();
+            IndexRemove(go->_scene, c.get());
+        }
         go->ReleaseLife();
     }
     for (GameObject* root : roots)
@@ -497,7 +558,12 @@ void SceneRuntime::DestroyNow(std::vector<GameObject*> roots) {
     // whole (a busy room holds thousands of objects).
     size_t dying = all.size();
     for (Scene* scene : {S().active.get(), S().persistent.get()}) {
-        std::erase_if(scene->_updating, [](GameObject* go) { return !go->IsAlive(); });
+        // A stale list may still name objects that moved to the other scene and were freed in its pass
+        // just before: it is built again before its next use anyway, so it is only emptied.
+        if (scene->_updatingStale)
+            scene->_updating.clear();
+        else
+            std::erase_if(scene->_updating, [](GameObject* go) { return !go->IsAlive(); });
         auto& objs = scene->_objects;
         size_t first = objs.size();
         for (size_t i = objs.size(); dying > 0 && i-- > 0;)
@@ -521,6 +587,7 @@ void SceneRuntime::DestroyComponentNow(Component* c) {
     CancelTimersOf(c);
     CleanupRoutines();
     c->ReleaseLife();
+    IndexRemove(go->_scene, c);
     auto& list = go->_components;
     list.erase(std::remove_if(list.begin(), list.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; }), list.end());
 }
@@ -549,6 +616,7 @@ void SceneRuntime::UnloadScene(Scene& scene) {
     DestroyNow(roots);
     scene._objects.clear();
     scene._updating.clear();
+    scene._byType.clear();
 }
 
 void SceneRuntime::BuildScene(const std::string& name) {
@@ -674,6 +742,56 @@ bool ForEachSceneObjectUntil(const std::function<bool(GameObject&)>& fn) {
             if (fn(*objs[i])) return true;
     }
     return false;
+}
+
+void SceneRuntime::Resolve(ComponentTypeQuery& query) {
+    const size_t types = S().typeIdsByName.size();
+    for (; query.knownTypes < types; ++query.knownTypes) query.unresolved.push_back(static_cast<int>(query.knownTypes));
+    // A type is tested on any instance of it, pending destruction or not: the answer is the type's.
+    std::erase_if(query.unresolved, [&](int type) {
+        for (Scene* scene : {S().active.get(), S().persistent.get()}) {
+            if (scene->_byType.size() <= size_t(type) || scene->_byType[size_t(type)].empty()) continue;
+            if (query.accepts(scene->_byType[size_t(type)].front())) query.matching.push_back(type);
+            return true;
+        }
+        return false;
+    });
+}
+
+void SceneRuntime::Collect(ComponentTypeQuery& query, std::vector<Component*>* all, Component** first) {
+    Resolve(query);
+    for (Scene* scene : {S().active.get(), S().persistent.get()}) {
+        const size_t begin = all ? all->size() : 0;
+        Component* best = nullptr;
+        for (int type : query.matching) {
+            if (scene->_byType.size() <= size_t(type)) continue;
+            for (Component* c : scene->_byType[size_t(type)]) {
+                if (!Searchable(c)) continue;
+                if (all)
+                    all->push_back(c);
+                else if (!best || Before(c, best))
+                    best = c;
+            }
+        }
+        if (all) {
+            std::sort(all->begin() + static_cast<std::ptrdiff_t>(begin), all->end(), Before);
+        } else if (best) {
+            *first = best;
+            return;
+        }
+    }
+}
+
+std::vector<Component*> ComponentsOfType(ComponentTypeQuery& query) {
+    std::vector<Component*> out;
+    SceneRuntime::Collect(query, &out, nullptr);
+    return out;
+}
+
+Component* FirstComponentOfType(ComponentTypeQuery& query) {
+    Component* first = nullptr;
+    SceneRuntime::Collect(query, nullptr, &first);
+    return first;
 }
 
 // [timers] -------------------------------------------------------------------------------------------

@@ -113,6 +113,9 @@ private:
     bool _activeInHierarchy = true;
     bool _destroyPending = false;
     bool _updates = false;  // holds (or held) a component with updates: listed in its scene's _updating
+    // Rises with creation and with each move to the other scene, so a scene's objects are in this order
+    // (the searches by type sort by it).
+    uint64_t _order = 0;
 };
 
 // Component helpers that need the full GameObject.

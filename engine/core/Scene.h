@@ -29,6 +29,11 @@ private:
     // gains its first updating component anywhere but at the end, or moves between scenes.
     std::vector<GameObject*> _updating;
     bool _updatingStale = true;
+    // Every component of the scene's objects, by its concrete type (the engine's own numbering): what
+    // the searches by type read instead of walking every object. Kept exact where components join and
+    // leave (attached, really destroyed, moved to the other scene); entries pending destruction stay
+    // until then and the searches skip them.
+    std::vector<std::vector<Component*>> _byType;
 };
 
 class SceneManager {
@@ -70,23 +75,36 @@ void ForEachSceneObject(const std::function<void(GameObject&)>& fn);
 // The same until `fn` returns true; true if it did.
 bool ForEachSceneObjectUntil(const std::function<bool(GameObject&)>& fn);
 
+// The searches by type. One query per searched type T (a static of the templates below) remembers
+// which concrete component types are a T; a concrete type is tested once, on one of its instances.
+struct ComponentTypeQuery {
+    bool (*accepts)(const Component*);
+    std::vector<int> matching;    // concrete types that are a T
+    std::vector<int> unresolved;  // concrete types not tested yet: none had an instance when last asked
+    size_t knownTypes = 0;        // concrete types numbered when last asked
+};
+// The query's components on active objects, neither pending destruction: the active scene's in creation
+// order (of the objects, then of each object's components), then the kept objects'.
+std::vector<Component*> ComponentsOfType(ComponentTypeQuery& query);
+// The first of those, or null.
+Component* FirstComponentOfType(ComponentTypeQuery& query);
+
+template <class T>
+ComponentTypeQuery& ComponentTypeQueryOf() {
+    static ComponentTypeQuery query{[](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }, {}, {}, 0};
+    return query;
+}
+
 // First component of the type on an active object, in creation order.
 template <class T>
 T* FindObjectOfType() {
-    T* found = nullptr;
-    ForEachSceneObjectUntil([&](GameObject& go) {
-        if (!go.activeInHierarchy() || go.IsDestroyPending()) return false;
-        found = go.GetComponent<T>();
-        return found != nullptr;
-    });
-    return found;
+    return dynamic_cast<T*>(FirstComponentOfType(ComponentTypeQueryOf<T>()));
 }
 template <class T>
 std::vector<T*> FindObjectsOfType() {
+    std::vector<Component*> found = ComponentsOfType(ComponentTypeQueryOf<T>());
     std::vector<T*> out;
-    ForEachSceneObject([&](GameObject& go) {
-        if (!go.activeInHierarchy() || go.IsDestroyPending()) return;
-        for (T* t : go.GetComponents<T>()) out.push_back(t);
-    });
+    out.reserve(found.size());
+    for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
     return out;
 }
