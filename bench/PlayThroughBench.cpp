@@ -16,11 +16,13 @@
 // - cached_assets, cached_mb, cached_unheld_mb: the asset cache at the end, all of it and the part no
 //   live object holds (what its budget bounds).
 //   build/benchmarks --benchmark_filter=PlayThrough
-// GEARKEEP_PLAY_SEGMENTS=N plays the first N segments only.
+// GEARKEEP_PLAY_SEGMENTS=N plays the first N segments only; GEARKEEP_PLAY_SLOW=1 prints each frame outside
+// room changes whose logic took more than 2 ms of CPU (its stage, scene and room), and each room change.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <numeric>
 #include <string>
@@ -62,6 +64,7 @@ void BM_PlayThrough(benchmark::State& state) {
     if (const char* n = std::getenv("GEARKEEP_PLAY_SEGMENTS"))
         route.resize(std::min(route.size(), static_cast<size_t>(std::max(1, std::atoi(n)))));
     const std::vector<playthrough::RouteStage> stages = playthrough::Stages(route);
+    const bool printSlow = std::getenv("GEARKEEP_PLAY_SLOW") != nullptr;
     for (auto _ : state) {
         GameData::ClearStaticState();
         ComixController::ComixNumber = 1;
@@ -103,6 +106,9 @@ void BM_PlayThrough(benchmark::State& state) {
                 }
                 if (!changing) {  // the frames of a room change count as the change
                     const Engine::StepTimes& times = Engine::LastStepTimes();
+                    if (printSlow && times.logicCpuMs > 2.0)
+                        std::fprintf(stderr, "slow frame %lld: %.2f ms CPU, stage \"%s\", scene %s, room %d\n", static_cast<long long>(frames),
+                                     times.logicCpuMs, stage.name.c_str(), SceneManager::GetActiveScene()->name().c_str(), now);
                     logic.push_back(times.logicMs);
                     logicCpu.push_back(times.logicCpuMs);
                     render.push_back(times.renderMs + h.app().lastPresentMs());
@@ -112,6 +118,8 @@ void BM_PlayThrough(benchmark::State& state) {
                     changeLogicMs += Engine::LastStepTimes().logicMs;
                     changeLogicCpuMs += Engine::LastStepTimes().logicCpuMs;
                     if (bench::RoomBuilt()) {
+                        if (printSlow)
+                            std::fprintf(stderr, "room change to %d: %.2f ms CPU, stage \"%s\"\n", now, changeLogicCpuMs, stage.name.c_str());
                         changes.push_back(changeMs);
                         changeLogic.push_back(changeLogicMs);
                         changeLogicCpu.push_back(changeLogicCpuMs);

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <typeindex>
 #include <unordered_map>
@@ -77,6 +79,11 @@ struct EngineState {
     // the same type's type_info turns up (types of other shared objects).
     std::unordered_map<const std::type_info*, int> typeIds;
     std::unordered_map<std::type_index, int> typeIdsByName;
+    struct RecentType {
+        const std::type_info* type = nullptr;
+        int id = -1;
+    };
+    RecentType recentTypeIds[256];
     uint64_t nextObjectOrder = 1;
     uint64_t nextComponentOrder = 1;
 };
@@ -139,10 +146,20 @@ public:
     static int TypeIdOf(const Component& c) {
         auto& st = S();
         const std::type_info& type = typeid(c);
-        if (auto it = st.typeIds.find(&type); it != st.typeIds.end()) return it->second;
-        auto [named, added] = st.typeIdsByName.emplace(std::type_index(type), static_cast<int>(st.typeIdsByName.size()));
-        st.typeIds.emplace(&type, named->second);
-        return named->second;
+        // A small table by address in front of the maps: a room's build attaches thousands of components
+        // of a few dozen types.
+        auto& recent = st.recentTypeIds[(reinterpret_cast<uintptr_t>(&type) >> 4) % std::size(st.recentTypeIds)];
+        if (recent.type == &type) return recent.id;
+        int id;
+        if (auto it = st.typeIds.find(&type); it != st.typeIds.end()) {
+            id = it->second;
+        } else {
+            auto [named, added] = st.typeIdsByName.emplace(std::type_index(type), static_cast<int>(st.typeIdsByName.size()));
+            st.typeIds.emplace(&type, named->second);
+            id = named->second;
+        }
+        recent = {&type, id};
+        return id;
     }
 
     // Components join their scene's index when attached and leave it when really destroyed.
@@ -616,14 +633,19 @@ void SceneRuntime::UnloadScene(Scene& scene) {
     DestroyNow(roots);
     scene._objects.clear();
     scene._updating.clear();
-    scene._byType.clear();
+    for (auto& list : scene._byType) list.clear();
 }
 
 void SceneRuntime::BuildScene(const std::string& name) {
     auto& st = S();
     UnloadScene(*st.active);
     for (EngineSystem* system : std::vector<EngineSystem*>(st.systems)) system->OnSceneUnloaded();
-    st.active = std::make_unique<Scene>(name);
+    // The new scene takes over the old one's emptied lists, so a room rebuilt at every door does not
+    // grow them again from nothing.
+    auto next = std::make_unique<Scene>(name);
+    next->_objects.reserve(st.active->_objects.capacity());
+    next->_byType = std::move(st.active->_byType);
+    st.active = std::move(next);
     {
         Engine::ActivationBatch batch;
         auto it = st.builders.find(name);
