@@ -62,9 +62,11 @@ void BM_RenderStartRoom(benchmark::State& state) {
     // loaded machine, so the frame's CPU time over every thread of the process is reported as well.
     int cachedStart = UIOverlayFramesFromCache();
     double cpuStart = ProcessCpuSeconds();
+    int64_t keptFrames = 0;
     for (auto _ : state) {
         Engine::Step(1.0f / 60);
         Display::Finish();
+        keptFrames += RenderSystem::LastFrameStats().sceneKept ? 1 : 0;
     }
     double cpuPerFrame = (ProcessCpuSeconds() - cpuStart) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     // The share of frames whose HUD was laid over from its kept picture (one draw) instead of drawn.
@@ -78,6 +80,10 @@ void BM_RenderStartRoom(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["instances"] = stats.instances;
     state.counters["batched"] = stats.batchedObjects;
+    // The share of frames started from the kept picture of the still scene, and the objects it showed
+    // in the last frame (they are not in draw_calls and triangles).
+    state.counters["scene_kept"] = double(keptFrames) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["kept_objects"] = stats.keptObjects;
     state.counters["hud_draw_calls"] = static_cast<double>(hud.commands.size());
     state.counters["hud_triangles"] = static_cast<double>(hud.indices.size() / 3);
     state.counters["hud_kept"] = hudKept;

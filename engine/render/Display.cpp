@@ -15,6 +15,7 @@ struct DisplayState {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool headless = false;
+    bool software = false;  // the context draws on the CPU
     bool fullscreen = false;
     bool ownsVideo = false;
     Vector2Int windowSize{0, 0};    // window units
@@ -29,6 +30,10 @@ struct DisplayState {
     int samples = 0;           // in use
     int requestedSamples = 0;  // asked for
     Vector2Int targetSize{0, 0};
+    uint64_t targetSerial = 0;  // increases whenever the view target is made again
+    // A copy of the view's colour and depth (KeepView), in buffers of the same formats and size.
+    GLuint keptFramebuffer = 0, keptColor = 0, keptDepth = 0;
+    bool keptFailed = false;  // the copy could not be made for this target: do not try again
     uint32_t generation = 0;
     // Frames in flight: a fence at the end of each frame, oldest first. GL queues commands without
     // bound (the CPU rasterizer keeps every queued frame's bins, and headless nothing ever waits), so
@@ -42,8 +47,19 @@ DisplayState& D() {
     return state;
 }
 
+void DeleteKept() {
+    auto& d = D();
+    if (d.keptFramebuffer) glDeleteFramebuffers(1, &d.keptFramebuffer);
+    if (d.keptColor) glDeleteRenderbuffers(1, &d.keptColor);
+    if (d.keptDepth) glDeleteRenderbuffers(1, &d.keptDepth);
+    d.keptFramebuffer = d.keptColor = d.keptDepth = 0;
+    d.keptFailed = false;
+}
+
 void DeleteTarget() {
     auto& d = D();
+    DeleteKept();
+    ++d.targetSerial;
     if (d.framebuffer) glDeleteFramebuffers(1, &d.framebuffer);
     if (d.drawFramebuffer) glDeleteFramebuffers(1, &d.drawFramebuffer);
     if (d.colorBuffer) glDeleteRenderbuffers(1, &d.colorBuffer);
@@ -209,8 +225,11 @@ bool Display::Create(int width, int height, bool headless, const std::string& ti
         Destroy();
         return false;
     }
+    std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    // Mesa's CPU rasterizers name themselves in the renderer string.
+    d.software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
     Debug::Log(std::string("Display: ") + (headless ? "headless " : "window ") + std::to_string(d.viewSize.x) + "x" +
-               std::to_string(d.viewSize.y) + ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+               std::to_string(d.viewSize.y) + ", " + renderer);
     return true;
 }
 
@@ -225,14 +244,17 @@ void Display::Destroy() {
     if (d.window) SDL_DestroyWindow(d.window);
     if (d.ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     uint32_t generation = d.generation;
+    uint64_t targetSerial = d.targetSerial;
     int samples = d.requestedSamples;
     d = DisplayState{};
     d.generation = generation;
+    d.targetSerial = targetSerial;
     d.requestedSamples = samples;
 }
 
 bool Display::IsOpen() { return D().context != nullptr; }
 bool Display::IsHeadless() { return D().headless; }
+bool Display::IsSoftwareRenderer() { return D().software; }
 uint32_t Display::ContextGeneration() { return D().generation; }
 Vector2Int Display::ViewSize() { return D().viewSize; }
 Vector2Int Display::WindowSize() { return D().drawableSize; }
@@ -291,6 +313,60 @@ void Display::SetMultisampling(int samples) {
 }
 
 int Display::Multisampling() { return D().samples; }
+
+uint64_t Display::ViewTargetSerial() { return D().targetSerial; }
+
+namespace {
+// Copies colour, depth and stencil between two single-sampled framebuffers of the view's size and
+// formats: the one case every GLES 3.0 driver does as a plain copy.
+void CopyView(GLuint from, GLuint to) {
+    auto& d = D();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, d.targetSize.x, d.targetSize.y, 0, 0, d.targetSize.x, d.targetSize.y,
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+}
+}  // namespace
+
+bool Display::KeepView() {
+    auto& d = D();
+    // Multisampled buffers cannot be copied into each other in GLES 3.0.
+    if (!d.framebuffer || d.drawFramebuffer || d.keptFailed) return false;
+    if (!d.keptFramebuffer) {
+        glGenRenderbuffers(1, &d.keptColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, d.keptColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, d.targetSize.x, d.targetSize.y);
+        glGenRenderbuffers(1, &d.keptDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, d.keptDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, d.targetSize.x, d.targetSize.y);
+        glGenFramebuffers(1, &d.keptFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.keptFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.keptColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d.keptDepth);
+        GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            Debug::LogWarning("Display: no copy of the view can be kept (framebuffer status " + std::to_string(status) +
+                              "); every frame is drawn whole");
+            DeleteKept();
+            d.keptFailed = true;
+            return false;
+        }
+    }
+    CopyView(d.framebuffer, d.keptFramebuffer);
+    return true;
+}
+
+bool Display::RestoreKeptView() {
+    auto& d = D();
+    if (!d.keptFramebuffer || d.drawFramebuffer) return false;
+    CopyView(d.keptFramebuffer, d.framebuffer);
+    return true;
+}
+
+void Display::DropKeptView() { DeleteKept(); }
 
 void Display::BeginFrame() {
     auto& d = D();

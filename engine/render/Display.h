@@ -35,6 +35,8 @@ public:
     static void Destroy();
     static bool IsOpen();
     static bool IsHeadless();
+    // Whether the context draws on the CPU (Mesa's rasterizers, as on this project's CI and headless runs).
+    static bool IsSoftwareRenderer();
 
     // Copies the view into the window (letterboxed) and swaps buffers (headless: nothing to show), then
     // ends the frame (EndFrame).
@@ -83,6 +85,16 @@ public:
     // Resolves the view (when multisampled) and waits until every GL command issued so far has run
     // (benchmarks time the real drawing with it).
     static void Finish();
+    // A kept copy of the view's colour and depth, for a pass that starts each frame from a picture it
+    // made before. KeepView copies the view into it (made on first use: one more colour and depth
+    // buffer of the view's size); RestoreKeptView copies it back over the whole view. Both leave the
+    // view bound and return false when there is no copy: multisampled, no view, or the driver refused
+    // the buffers (logged once). The copy is dropped whenever the view target is made again, which
+    // ViewTargetSerial tells.
+    static bool KeepView();
+    static bool RestoreKeptView();
+    static void DropKeptView();
+    static uint64_t ViewTargetSerial();
     // Increases whenever a new GL context is made; GL objects made under an older one are stale.
     static uint32_t ContextGeneration();
 };

@@ -48,6 +48,23 @@ public:
     const std::vector<AssetRef<Material>>& materialRefs() const { return _materials; }
     int _staticBatch = 0;  // id of the static batch drawing this renderer, 0 when drawn on its own
     uint64_t _serial = 0;  // creation order
+    // What the renderer showed when it was last drawn, and for how many drawn frames in a row it has
+    // shown just that: the render system keeps a picture of what stands still (RenderSystem::SetSceneKeeping).
+    struct DrawnLook {
+        const Material* material;
+        Color color, emission;
+        Vector2 scale, offset;
+        const Texture* texture;
+        uint64_t textureVersion;
+        TextureWrap wrap;
+        bool filterLinear, unlit, transparent;
+        bool operator==(const DrawnLook&) const = default;
+    };
+    Matrix4x4 _drawnModel{0};
+    const Mesh* _drawnMesh = nullptr;
+    std::vector<DrawnLook> _drawnLooks;
+    uint32_t _stillFrames = 0;
+    uint64_t _keptIn = 0;  // the kept picture that shows it, 0 when none
 
 private:
     std::vector<AssetRef<Material>> _materials;

@@ -50,6 +50,21 @@ public:
         int instances = 0;       // objects drawn through instanced calls
         int batchedObjects = 0;  // objects drawn inside static batches
         int64_t triangles = 0;   // of every draw, instances counted
+        int keptObjects = 0;     // objects shown from the kept picture of the still scene, not drawn
+        bool sceneKept = false;  // the frame started from the kept picture
+        bool sceneKeptMade = false;  // the frame made a new kept picture
     };
+
+    // Still frames start from a kept picture of what stands still. While the camera, the lights and
+    // the view size stay the same, the opaque objects unchanged for 30 drawn frames are drawn once into
+    // a kept copy of the view (colour and depth); each frame starts from that copy and draws only the
+    // rest (what moves or changes, transparent objects, lines). A change to anything in the picture
+    // ends it in the frame of the change. Auto (the default): on where the drawing runs on the CPU
+    // (Display::IsSoftwareRenderer), off on a GPU, where drawing is cheap and each copy of the view
+    // costs memory bandwidth. Multisampled views never keep a picture. The environment variable
+    // GEARKEEP_KEEP_SCENE=on|off|auto sets the mode when the render system is installed.
+    enum class SceneKeeping { Auto, On, Off };
+    static void SetSceneKeeping(SceneKeeping mode);
+    static SceneKeeping SceneKeepingMode();
     static FrameStats LastFrameStats();
 };

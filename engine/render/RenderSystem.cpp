@@ -7,6 +7,8 @@
 // [SECTION] install
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
@@ -812,11 +814,13 @@ struct DrawKey {
     Mesh* mesh;
     Material* material;
     int submesh;
+    bool kept;  // drawn into the kept picture of the still scene
     bool operator==(const DrawKey&) const = default;
 };
 struct DrawKeyHash {
     size_t operator()(const DrawKey& k) const {
-        return std::hash<const void*>()(k.mesh) ^ (std::hash<const void*>()(k.material) * 31u) ^ size_t(k.submesh);
+        return std::hash<const void*>()(k.mesh) ^ (std::hash<const void*>()(k.material) * 31u) ^ size_t(k.submesh) ^
+               (size_t(k.kept) << 20);
     }
 };
 struct TransparentItem {
@@ -827,7 +831,18 @@ struct TransparentItem {
     InstanceData instance;
 };
 
+// A renderer in view this frame.
+struct VisibleRenderer {
+    MeshRenderer* renderer;
+    Mesh* mesh;  // the stand-in for its size on screen
+    float distance, area;
+    InstanceData instance;
+    bool opaque;     // every material of it
+    bool inPicture;  // shown by the kept picture (or drawn into the one made this frame)
+};
+
 struct FrameScratch {
+    std::vector<VisibleRenderer> visible;
     std::vector<TransparentItem> transparent;
     std::vector<InstanceData> upload;
     std::vector<MeshVertex> lineVertices;
@@ -962,6 +977,111 @@ LineBuffers& LineGpu() {
 }
 }  // namespace
 
+namespace {
+// Still frames. While the camera, the lights and the view stay as they are, the opaque objects that
+// have not changed for kStillFramesToKeep drawn frames are drawn once and the view (colour and depth)
+// is kept (Display::KeepView); the next frames start from that copy instead of a clear and draw only
+// the rest: what moves, fades, flashes or is transparent, and the lines. The depth in the copy hides
+// what stands behind the kept objects as before, so the picture is the same. Any change to an object
+// of the picture (moved, another material or colour, another mesh, disabled, destroyed) or to what
+// the whole picture depends on ends it at once, in the frame of the change.
+//
+// A picture costs one copy of the view in the frame it is made and one in each frame it is used: a
+// saving where the drawing runs on the CPU, hence on by default only there (on a GPU the drawing is
+// cheap and each copy costs memory bandwidth).
+constexpr uint32_t kStillFramesToKeep = 30;
+// A picture is made at most this often, so objects that keep coming to rest and moving again cost at
+// most one extra copy per so many frames.
+constexpr uint64_t kFramesBetweenPictures = 30;
+constexpr uint32_t kStillViewFrames = 2;
+
+struct SceneKey {
+    Matrix4x4 viewProjection{0};
+    Color background;
+    FrameLights lights;
+    uint64_t viewTarget = 0;
+    uint32_t context = 0;
+    bool operator==(const SceneKey& o) const {
+        return viewProjection == o.viewProjection && background == o.background && viewTarget == o.viewTarget &&
+               context == o.context && std::memcmp(&lights, &o.lights, sizeof(FrameLights)) == 0;
+    }
+};
+// FrameLights is compared byte for byte: it must have no padding.
+static_assert(sizeof(FrameLights) == sizeof(int) * 2 + sizeof(float) * (3 + kMaxDirectional * 6 + kMaxPoint * 7));
+
+struct KeptScene {
+    RenderSystem::SceneKeeping mode = RenderSystem::SceneKeeping::Auto;
+    uint64_t frame = 0;
+    SceneKey lastKey;        // the previous frame's
+    uint32_t keyFrames = 0;  // frames in a row that had lastKey before this one
+    uint64_t picture = 0;    // id of the picture in the kept view, 0 when there is none
+    uint64_t nextPicture = 1;
+    SceneKey pictureKey;
+    size_t members = 0;        // renderers it shows
+    std::vector<int> batches;  // the static batches it shows
+    uint64_t madeFrame = 0;
+    bool made = false;               // a picture was ever made (madeFrame means something)
+    uint64_t refusedTarget = ~0ull;  // the view target that could not be kept
+};
+KeptScene& Kept() {
+    static KeptScene k;
+    return k;
+}
+
+bool SceneKeepingOn() {
+    switch (Kept().mode) {
+        case RenderSystem::SceneKeeping::On:
+            return true;
+        case RenderSystem::SceneKeeping::Off:
+            return false;
+        case RenderSystem::SceneKeeping::Auto:
+            break;
+    }
+    return Display::IsSoftwareRenderer();
+}
+
+// Records what the renderer shows this frame; true when it is what it showed the frame it was last drawn.
+bool NoteDrawn(MeshRenderer& r, const Matrix4x4& model, const Mesh* mesh) {
+    auto& looks = r._drawnLooks;
+    const auto& refs = r.materialRefs();
+    bool same = r._drawnModel == model && r._drawnMesh == mesh && looks.size() == std::max<size_t>(refs.size(), 1);
+    size_t count = std::max<size_t>(refs.size(), 1);
+    if (looks.size() != count) looks.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const Material* m = refs.empty() ? nullptr : refs[i].get();
+        if (!m) m = FallbackMaterial().get();
+        Texture* t = m->mainTexture.get();
+        MeshRenderer::DrawnLook look{m,
+                                     m->color,
+                                     m->emissionColor,
+                                     m->mainTextureScale,
+                                     m->mainTextureOffset,
+                                     t,
+                                     t ? t->version() : 0,
+                                     t ? t->wrap : TextureWrap::Repeat,
+                                     t ? t->filterLinear : false,
+                                     m->unlit,
+                                     m->transparent};
+        if (!(looks[i] == look)) {
+            looks[i] = look;
+            same = false;
+        }
+    }
+    r._drawnModel = model;
+    r._drawnMesh = mesh;
+    r._stillFrames = same ? r._stillFrames + 1 : 0;
+    return same;
+}
+}  // namespace
+
+void RenderSystem::SetSceneKeeping(SceneKeeping mode) {
+    Kept().mode = mode;
+    Kept().picture = 0;
+    if (mode == SceneKeeping::Off) Display::DropKeptView();
+}
+
+RenderSystem::SceneKeeping RenderSystem::SceneKeepingMode() { return Kept().mode; }
+
 void RenderSystem::RenderFrame() {
     g_stats = {};
     if (!Display::IsOpen()) return;
@@ -976,8 +1096,13 @@ void RenderSystem::RenderFrame() {
     glDepthMask(GL_TRUE);
     Color bg = camera ? camera->backgroundColor : Color::Black();
     glClearColor(bg.r, bg.g, bg.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (!camera || !EnsureGpu()) return;
+    auto clear = [] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); };
+    KeptScene& kept = Kept();
+    if (!camera || !EnsureGpu()) {
+        clear();
+        kept.picture = 0;
+        return;
+    }
 
     auto& gpu = Gpu();
     ++gpu.frame;
@@ -990,24 +1115,22 @@ void RenderSystem::RenderFrame() {
     float focalPixels = projection[1][1] * float(size.y) * 0.5f;  // pixels per unit at a depth of one unit
     GatherLights(cameraPosition);
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // left-handed world: front faces wind clockwise on screen
+    ++kept.frame;
+    SceneKey key{gpu.viewProjection, bg, gpu.lights, Display::ViewTargetSerial(), Display::ContextGeneration()};
+    // Only a view that was already the same in the two frames before is worth keeping: a walking
+    // player's camera stands still for single frames (in frames without a fixed step).
+    kept.keyFrames = key == kept.lastKey ? kept.keyFrames + 1 : 0;
+    kept.lastKey = key;
+    bool keeping = SceneKeepingOn() && kept.keyFrames >= kStillViewFrames && kept.refusedTarget != key.viewTarget;
+    bool pictureHolds = keeping && kept.picture != 0 && key == kept.pictureKey;
 
-    // Collect: opaque objects grouped by (mesh, material, submesh) for instancing.
+    // Collect what is in view, and whether each renderer is unchanged.
     auto& scratch = Scratch();
-    struct Group {
-        DrawKey key;
-        std::vector<std::pair<float, InstanceData>>* list;
-        float size;  // largest instance's bounding area: big occluders (floors) go last
-    };
-    static std::unordered_map<DrawKey, std::vector<std::pair<float, InstanceData>>, DrawKeyHash> opaque;
-    for (auto& [key, list] : opaque) list.clear();
-    std::vector<Group> groups;
-    std::unordered_map<DrawKey, size_t, DrawKeyHash> groupIndex;
-    scratch.transparent.clear();
+    auto& visible = scratch.visible;
+    visible.clear();
+    size_t membersSeen = 0;
+    bool resting = false;         // a renderer at rest long enough to be kept
+    bool restingOutside = false;  // one that the picture does not show yet
     for (MeshRenderer* r : Renderers().items()) {
         if (r->_staticBatch || r->IsDestroyPending()) continue;
         Mesh* mesh = r->mesh.get();
@@ -1018,35 +1141,95 @@ void RenderSystem::RenderFrame() {
         Vector3 extents{0, 0, 0};
         for (int axis = 0; axis < 3; ++axis) extents += glm::abs(Vector3(model[axis])) * local.extents[axis];
         if (!frustum.Sees(centre, extents)) continue;
+        bool unchanged = NoteDrawn(*r, model, mesh);
+        bool opaque = true;
+        for (const MeshRenderer::DrawnLook& look : r->_drawnLooks) opaque = opaque && !look.transparent;
+        bool inPicture = pictureHolds && r->_keptIn == kept.picture;
+        if (inPicture) {
+            if (unchanged)
+                ++membersSeen;
+            else
+                pictureHolds = inPicture = false;
+        }
+        if (opaque && r->_stillFrames >= kStillFramesToKeep) {
+            resting = true;
+            restingOutside = restingOutside || !inPicture;
+        }
         // Round primitives small on screen are drawn from a coarser stand-in with the same outline.
         float radius = std::max({extents.x, extents.y, extents.z});
         float nearest = glm::dot(centre - cameraPosition, cameraForward) - radius;
         mesh = &mesh->ForScreenRadius(nearest > 1e-3f ? radius * focalPixels / nearest : INFINITY);
         float distance = VectorMath::Distance(centre, cameraPosition);
         float area = extents.x * extents.y + extents.y * extents.z + extents.x * extents.z;
-        InstanceData instance = MakeInstance(model);
-        const auto& refs = r->materialRefs();
-        int subs = mesh->subMeshCount();
+        visible.push_back({r, mesh, distance, area, MakeInstance(model), opaque, inPicture});
+    }
+    std::vector<int> batchIds;
+    for (const auto& group : Batches().groups) batchIds.push_back(group.id);
+    pictureHolds = pictureHolds && membersSeen == kept.members && batchIds == kept.batches;
+
+    // Use the picture, make a new one, or draw the frame whole.
+    bool due = !kept.made || kept.frame - kept.madeFrame >= kFramesBetweenPictures;
+    enum class Start { Clear, FromPicture, MakePicture } start = Start::Clear;
+    if (pictureHolds && !(restingOutside && due)) {
+        start = Start::FromPicture;
+    } else if (keeping && due && (resting || (!batchIds.empty() && kept.keyFrames >= kStillFramesToKeep))) {
+        start = Start::MakePicture;
+        kept.picture = kept.nextPicture++;
+        kept.pictureKey = key;
+        kept.batches = batchIds;
+        kept.members = 0;
+        for (VisibleRenderer& v : visible) {
+            v.inPicture = v.opaque && v.renderer->_stillFrames >= kStillFramesToKeep;
+            if (!v.inPicture) continue;
+            v.renderer->_keptIn = kept.picture;
+            ++kept.members;
+        }
+    } else {
+        kept.picture = 0;
+    }
+    if (start == Start::Clear)
+        for (VisibleRenderer& v : visible) v.inPicture = false;
+
+    // Group the opaque draws by (mesh, material, submesh) for instancing, those of the picture apart.
+    struct Group {
+        DrawKey key;
+        std::vector<std::pair<float, InstanceData>>* list;
+        float size;  // largest instance's bounding area: big occluders (floors) go last
+    };
+    static std::unordered_map<DrawKey, std::vector<std::pair<float, InstanceData>>, DrawKeyHash> opaque;
+    for (auto& [k, list] : opaque) list.clear();
+    std::vector<Group> groups;
+    std::unordered_map<DrawKey, size_t, DrawKeyHash> groupIndex;
+    scratch.transparent.clear();
+    for (const VisibleRenderer& v : visible) {
+        if (v.inPicture && start == Start::FromPicture) {
+            ++g_stats.keptObjects;
+            continue;
+        }
+        const auto& refs = v.renderer->materialRefs();
+        int subs = v.mesh->subMeshCount();
         int draws = refs.empty() ? subs : int(refs.size());
         for (int i = 0; i < draws; ++i) {
             Material* m = refs.empty() ? FallbackMaterial().get() : refs[size_t(i)].get();
             if (!m) m = FallbackMaterial().get();
             int sub = std::min(i, subs - 1);  // extra materials draw the last submesh again
             if (m->transparent) {
-                scratch.transparent.push_back({mesh, m, sub, distance, instance});
+                scratch.transparent.push_back({v.mesh, m, sub, v.distance, v.instance});
                 continue;
             }
-            DrawKey key{mesh, m, sub};
-            auto [it, inserted] = groupIndex.try_emplace(key, groups.size());
-            if (inserted) groups.push_back({key, &opaque[key], 0});
+            DrawKey k{v.mesh, m, sub, v.inPicture};
+            auto [it, inserted] = groupIndex.try_emplace(k, groups.size());
+            if (inserted) groups.push_back({k, &opaque[k], 0});
             Group& g = groups[it->second];
-            g.list->push_back({distance, instance});
-            g.size = std::max(g.size, area);
+            g.list->push_back({v.distance, v.instance});
+            g.size = std::max(g.size, v.area);
         }
     }
-    // Small things first and each group near to far, so the depth test rejects hidden floor pixels
-    // before they are shaded (the renderer runs on the CPU here; every fragment saved counts).
-    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.size < b.size; });
+    // The picture's groups first (it is kept before the rest is drawn); within each part small things
+    // first and each group near to far, so the depth test rejects hidden floor pixels before they are
+    // shaded (the renderer runs on the CPU here; every fragment saved counts).
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Group& a, const Group& b) { return a.key.kept != b.key.kept ? a.key.kept : a.size < b.size; });
 
     // One upload of every instance of the frame; each draw points into it.
     scratch.upload.clear();
@@ -1065,20 +1248,58 @@ void RenderSystem::RenderFrame() {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch.upload.size() * sizeof(InstanceData)), scratch.upload.data(),
                  GL_STREAM_DRAW);
 
-    SetBlending(false);
-    for (size_t i = 0; i < groups.size(); ++i) {
-        if (!ApplyMaterial(*groups[i].key.material, groups[i].key.mesh, groups[i].key.submesh, false)) continue;
-        DrawMeshInstances(*groups[i].key.mesh, groups[i].key.submesh, GLintptr(ranges[i].first * sizeof(InstanceData)),
-                          GLsizei(ranges[i].second));
-        g_stats.instances += int(ranges[i].second);
-    }
-    for (const auto& group : Batches().groups) {
-        for (const auto& part : group.parts) {
-            const Bounds& b = part.mesh->bounds();
-            if (!frustum.Sees(b.center, b.extents) || !ApplyMaterial(*part.material, part.mesh.get(), 0, false)) continue;
-            DrawMeshInstances(*part.mesh, 0, 0, 1);
+    if (start != Start::FromPicture || !Display::RestoreKeptView()) {
+        if (start == Start::FromPicture) {  // the copy is gone (a driver refusal is logged by the display)
+            kept.picture = 0;
+            start = Start::Clear;
         }
-        g_stats.batchedObjects += int(group.members.size());
+        clear();
+    }
+    g_stats.sceneKept = start == Start::FromPicture;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // left-handed world: front faces wind clockwise on screen
+    SetBlending(false);
+
+    auto drawGroups = [&](bool keptPart) {
+        for (size_t i = 0; i < groups.size(); ++i) {
+            if (groups[i].key.kept != keptPart) continue;
+            if (!ApplyMaterial(*groups[i].key.material, groups[i].key.mesh, groups[i].key.submesh, false)) continue;
+            DrawMeshInstances(*groups[i].key.mesh, groups[i].key.submesh, GLintptr(ranges[i].first * sizeof(InstanceData)),
+                              GLsizei(ranges[i].second));
+            g_stats.instances += int(ranges[i].second);
+        }
+    };
+    auto drawBatches = [&] {
+        for (const auto& group : Batches().groups) {
+            for (const auto& part : group.parts) {
+                const Bounds& b = part.mesh->bounds();
+                if (!frustum.Sees(b.center, b.extents) || !ApplyMaterial(*part.material, part.mesh.get(), 0, false)) continue;
+                DrawMeshInstances(*part.mesh, 0, 0, 1);
+            }
+            g_stats.batchedObjects += int(group.members.size());
+        }
+    };
+    if (start == Start::MakePicture) {
+        drawGroups(true);
+        drawBatches();
+        if (Display::KeepView()) {
+            kept.made = true;
+            kept.madeFrame = kept.frame;
+            g_stats.sceneKeptMade = true;
+        } else {
+            kept.picture = 0;
+            kept.refusedTarget = key.viewTarget;
+        }
+        drawGroups(false);
+    } else if (start == Start::FromPicture) {
+        drawGroups(false);
+        for (const auto& group : Batches().groups) g_stats.keptObjects += int(group.members.size());
+    } else {
+        drawGroups(false);
+        drawBatches();
     }
 
     // Lines: rebuilt each frame (they face the camera), drawn unlit and two-sided.
@@ -1145,6 +1366,17 @@ RenderEngineSystem& SystemInstance() {
 void RegisterRenderAnimationProperties();  // RenderAnimation.cpp
 
 void RenderSystem::Install() {
+    if (const char* mode = std::getenv("GEARKEEP_KEEP_SCENE")) {
+        std::string m = mode;
+        if (m == "on")
+            SetSceneKeeping(SceneKeeping::On);
+        else if (m == "off")
+            SetSceneKeeping(SceneKeeping::Off);
+        else if (m == "auto")
+            SetSceneKeeping(SceneKeeping::Auto);
+        else
+            Debug::LogWarning("GEARKEEP_KEEP_SCENE=\"" + m + "\" is not on, off or auto; ignored");
+    }
     RegisterRenderAnimationProperties();
     Material::RegisterLoader();
     Mesh::RegisterLoader();

@@ -36,6 +36,7 @@ void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     _height = height;
     _pixels = std::move(rgba);
     _dirty = true;
+    ++_version;
 }
 
 namespace {

@@ -29,6 +29,8 @@ public:
 
     // Replaces the pixels (the GL copy is refreshed on next use).
     void SetPixels(int width, int height, std::vector<uint8_t> rgba);
+    // Increases with every change of the pixels.
+    uint64_t version() const { return _version; }
     // The GL texture name for the current context, uploading on first use; 0 without a display.
     unsigned GlHandle();
 
@@ -43,6 +45,7 @@ private:
     std::string _name;
     unsigned _handle = 0;
     uint32_t _generation = 0;
+    uint64_t _version = 0;
     bool _dirty = true;
     bool _wrapRepeatUploaded = true;
 };

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "engine/core/Core.h"
@@ -399,6 +400,85 @@ TEST_F(RenderTest, TransparentDrawsOverOpaqueAndLinesScrollTheirTexture) {
     EXPECT_LT(before.r, 30);
     EXPECT_GT(after.r, 220);
     EXPECT_EQ(beamMaterial->mainTextureOffset.x, 0);  // the shared material is untouched
+}
+
+// Still frames start from a kept picture of what stands still; a change to anything in it shows in the
+// frame of the change, exactly as the frame drawn whole.
+TEST_F(RenderTest, TheKeptSceneShowsEveryChangeInTheFrameItIsMade) {
+    RenderSystem::SetSceneKeeping(RenderSystem::SceneKeeping::On);
+    Camera* cam = Stage();
+    MeshRenderer* red = Prim("Cube", {-2, 0.5f, 0}, {0.9f, 0.1f, 0.1f, 1});
+    MeshRenderer* blue = Prim("Cube", {2, 0.5f, 1}, {0.1f, 0.2f, 0.9f, 1});
+    MeshRenderer* ball = Prim("Sphere", {0, 0.5f, -1}, {0.9f, 0.7f, 0.1f, 1});
+    GameObject* root = GameObject::Create("LevelRoot");
+    MeshRenderer* wall = Prim("Cube", {0, 0.75f, 2.5f}, {0.3f, 0.4f, 0.6f, 1}, {4, 1.5f, 0.5f}, root->transform());
+    wall->gameObject()->isStatic = true;
+    ASSERT_EQ(StaticBatching::Combine(root), 1);
+    Light* sun = FindObjectOfType<Light>();
+
+    // The picture is in use once everything has stood still long enough, and then each frame draws
+    // only what is not in it.
+    // (30 frames at rest to join it, at most one new picture every 30 frames.)
+    auto settle = [] {
+        for (int frame = 0; frame < 65; ++frame) Engine::Step(1.0f / 60);
+        return RenderSystem::LastFrameStats().sceneKept;
+    };
+    auto whole = [] {
+        RenderSystem::SetSceneKeeping(RenderSystem::SceneKeeping::Off);
+        Engine::Step(1.0f / 60);
+        auto pixels = Display::ReadPixels();
+        RenderSystem::SetSceneKeeping(RenderSystem::SceneKeeping::On);
+        return pixels;
+    };
+    auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+        return n;
+    };
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(RenderSystem::LastFrameStats().drawCalls, 0);
+    EXPECT_EQ(RenderSystem::LastFrameStats().keptObjects, 5);  // the floor, three primitives, the batched wall
+    EXPECT_EQ(differing(Display::ReadPixels(), whole()), 0);
+
+    auto tex = std::make_shared<Texture>(1, 1, std::vector<uint8_t>{255, 255, 255, 255});
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    // One change a line.
+    // clang-format off
+    std::vector<Change> changes = {
+        {"a moved cube", [&] { red->transform()->SetPosition({-1, 0.5f, 0.5f}); }},
+        {"a colour of the renderer's own material", [&] { blue->material()->color = {0.1f, 0.9f, 0.2f, 1}; }},
+        {"the same material's colour again", [&] { blue->material()->color = {0.9f, 0.9f, 0.2f, 1}; }},
+        {"an emission", [&] { ball->material()->emissionColor = {0.5f, 0, 0.5f}; }},
+        {"a texture given", [&] { blue->material()->mainTexture = AssetRef<Texture>(tex); }},
+        {"the texture's pixels", [&] { tex->SetPixels(1, 1, {40, 40, 40, 255}); }},
+        {"a material turned transparent", [&] { ball->material()->color.a = 0.4f, ball->material()->transparent = true; }},
+        {"a hidden object", [&] { red->gameObject()->SetActive(false); }},
+        {"an object shown again", [&] { red->gameObject()->SetActive(true); }},
+        {"a new object", [&] { Prim("Cube", {0, 0.5f, 1}, {0.9f, 0.9f, 0.9f, 1}); }},
+        {"a destroyed object", [&] { DestroyImmediate(blue->gameObject()); }},
+        {"a batched wall moved", [&] { wall->transform()->SetPosition({0, 0.75f, 1.5f}); }},
+        {"the light", [&] { sun->intensity = 0.3f; }},
+        {"the ambient", [&] { RenderSettings::ambientIntensity = 0.5f; }},
+        {"the background", [&] { cam->backgroundColor = {0.5f, 0.1f, 0.1f, 1}; }},
+        {"the camera", [&] { cam->transform()->SetPosition({0.5f, 9, -6}); }},
+    };
+    // clang-format on
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        ASSERT_TRUE(settle());
+        change.make();
+        Engine::Step(1.0f / 60);
+        auto changed = Display::ReadPixels();
+        auto expected = whole();
+        EXPECT_EQ(differing(changed, expected), 0);
+        // The picture kept before the change is no longer shown.
+        Engine::Step(1.0f / 60);
+        EXPECT_EQ(differing(Display::ReadPixels(), expected), 0);
+    }
+    RenderSystem::SetSceneKeeping(RenderSystem::SceneKeeping::Auto);
 }
 
 TEST_F(RenderTest, RenderSettingsGoBackToDefaultsWhenAnotherSceneLoads) {
