@@ -1,5 +1,6 @@
 #include "engine/core/AssetPack.h"
 
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -74,9 +75,30 @@ void NoteOnce(const AssetPack::Kind& kind, const fs::path& pack, bool warning, c
         Debug::Log(message);
 }
 
+// A pack's index once read and checked, by the pack's path; `identity` names the file it came from.
+struct IndexEntry {
+    AssetPack::Stamp stamp;
+    uint64_t offset = 0, length = 0, checksum = 0;
+};
+struct Index {
+    std::string identity;
+    std::map<std::string, IndexEntry, std::less<>> entries;
+};
+std::map<std::string, Index>& Indexes() {
+    static std::map<std::string, Index> indexes;
+    static const bool hooked = [] {
+        Assets::OnClearCache(AssetPack::ForgetIndexes);
+        return true;
+    }();
+    (void)hooked;
+    return indexes;
+}
+
 }  // namespace
 
 namespace AssetPack {
+
+void ForgetIndexes() { Indexes().clear(); }
 
 std::optional<Stamp> StampOf(const fs::path& file) {
     struct stat info {};
@@ -160,35 +182,49 @@ std::optional<std::string> Find(const Kind& kind, const fs::path& pack, std::str
     struct stat info {};
     if (fstat(fileno(in.get()), &info) != 0 || !S_ISREG(info.st_mode)) return damaged("no size");
     const uint64_t fileSize = uint64_t(info.st_size);
-    unsigned char head[kHeadBytes];
-    if (std::fread(head, 1, sizeof head, in.get()) != sizeof head || std::memcmp(head, kind.magic, kMagicBytes) != 0)
-        return damaged("not such a pack");
-    IndexReader h{head + kMagicBytes, 8};
-    uint64_t count = 0, indexBytes = 0;
-    (void)h.Take(count, 4);
-    (void)h.Take(indexBytes, 4);
-    if (indexBytes > kMaxIndexBytes || kHeadBytes + indexBytes > fileSize) return damaged("index past the end");
-    std::vector<unsigned char> index(indexBytes);
-    if (std::fread(index.data(), 1, index.size(), in.get()) != index.size()) return damaged("short index");
-    // Every entry is checked, not only up to the one asked for: a pack cut short is damaged as a whole.
-    IndexReader r{index.data(), index.size()};
-    struct Match {
-        uint64_t size, mtime, offset, length, checksum;
-    };
-    std::optional<Match> match;
-    for (uint64_t i = 0; i < count; ++i) {
-        uint64_t nameLength = 0;
-        std::string_view name;
-        Match m{};
-        if (!r.Take(nameLength, 2) || !r.Take(name, nameLength) || !r.Take(m.size, 8) || !r.Take(m.mtime, 8) ||
-            !r.Take(m.offset, 8) || !r.Take(m.length, 8) || !r.Take(m.checksum, 8))
-            return damaged("short index");
-        if (m.offset < kHeadBytes + indexBytes || m.offset > fileSize || m.length > fileSize - m.offset) return damaged("bytes past the end");
-        if (name == relative) match = m;
+    // The index as read and checked before, while the file is the same one (rewritten, it is read again).
+#ifdef __APPLE__
+    const auto& t = info.st_mtimespec;
+#else
+    const auto& t = info.st_mtim;
+#endif
+    const std::string identity = std::to_string(info.st_dev) + "|" + std::to_string(info.st_ino) + "|" + std::to_string(fileSize) + "|" +
+                                 std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec);
+    Index& index = Indexes()[pack.string()];
+    if (index.identity != identity) {
+        index = Index{};
+        unsigned char head[kHeadBytes];
+        if (std::fread(head, 1, sizeof head, in.get()) != sizeof head || std::memcmp(head, kind.magic, kMagicBytes) != 0)
+            return damaged("not such a pack");
+        IndexReader h{head + kMagicBytes, 8};
+        uint64_t count = 0, indexBytes = 0;
+        (void)h.Take(count, 4);
+        (void)h.Take(indexBytes, 4);
+        if (indexBytes > kMaxIndexBytes || kHeadBytes + indexBytes > fileSize) return damaged("index past the end");
+        std::vector<unsigned char> bytes(indexBytes);
+        if (std::fread(bytes.data(), 1, bytes.size(), in.get()) != bytes.size()) return damaged("short index");
+        // Every entry is checked, not only up to the one asked for: a pack cut short is damaged as a whole.
+        IndexReader r{bytes.data(), bytes.size()};
+        std::map<std::string, IndexEntry, std::less<>> entries;
+        for (uint64_t i = 0; i < count; ++i) {
+            uint64_t nameLength = 0, mtime = 0;
+            std::string_view name;
+            IndexEntry e{};
+            if (!r.Take(nameLength, 2) || !r.Take(name, nameLength) || !r.Take(e.stamp.size, 8) || !r.Take(mtime, 8) ||
+                !r.Take(e.offset, 8) || !r.Take(e.length, 8) || !r.Take(e.checksum, 8))
+                return damaged("short index");
+            e.stamp.mtimeNs = int64_t(mtime);
+            if (e.offset < kHeadBytes + indexBytes || e.offset > fileSize || e.length > fileSize - e.offset) return damaged("bytes past the end");
+            entries.emplace(std::string(name), e);
+        }
+        if (r.left != 0) return damaged("index longer than its entries");
+        index.identity = identity;
+        index.entries = std::move(entries);
     }
-    if (r.left != 0) return damaged("index longer than its entries");
-    if (!match) return std::nullopt;  // not packed (a file added since): the file itself
-    if (!Matches(Stamp{match->size, int64_t(match->mtime)}, StampOf(file))) {
+    auto found = index.entries.find(relative);
+    if (found == index.entries.end()) return std::nullopt;  // not packed (a file added since): the file itself
+    const IndexEntry* match = &found->second;
+    if (!Matches(match->stamp, StampOf(file))) {
         NoteOnce(kind, pack, false,
                  std::string(kind.label) + ": " + std::string(relative) + " changed since the pack was made; a changed " + kind.item +
                      " is read from " + kind.source);

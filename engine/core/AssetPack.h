@@ -3,7 +3,8 @@
 // used only while its file still has the size and modification time it had when packed, and only when
 // its bytes still have the checksum they were written with. A missing pack, a stale entry or a damaged
 // pack means the file is read as before, with one log line per pack file as it is (a warning only for a
-// damaged one). The pack is opened anew for each lookup: nothing of it is kept between loads.
+// damaged one). The pack is opened for each lookup; its index is read and checked once and kept while
+// the pack file stays the same one, until the asset cache is cleared (ForgetIndexes).
 //
 // The file: an 8-byte magic, u32 entry count, u32 index bytes, the index, then the entries' bytes. An
 // index entry: u16 name length, the name, u64 file size, i64 file modification time (ns), u64 offset of
@@ -54,6 +55,9 @@ struct Entry {
 // The bytes packed for `relative` when `pack` holds an entry for the file `file` as it is now.
 std::optional<std::string> Find(const Kind& kind, const std::filesystem::path& pack, std::string_view relative,
                                 const std::filesystem::path& file);
+
+// Drops the indexes Find keeps (Assets::ClearCache calls it): the next lookup reads its pack's index again.
+void ForgetIndexes();
 
 // The line Find writes for a damaged pack, for an entry whose bytes the caller cannot use.
 void NoteDamaged(const Kind& kind, const std::filesystem::path& pack, const char* what);
