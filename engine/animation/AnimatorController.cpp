@@ -5,6 +5,7 @@
 #include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/json/JsonPack.h"
 #include "engine/json/JsonText.h"
 
 #include <nlohmann/json.hpp>
@@ -287,13 +288,22 @@ int AnimatorController::FindParameter(std::string_view parameterName) const {
     return -1;
 }
 
+namespace {
+std::shared_ptr<AnimatorController> FromDocument(const json& root, const std::string& name);
+}
+
 std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view text, const std::string& name) {
-    InstallAnimation();  // the built-in and registered properties must be known
     json root = JsonText::Parse<json>(text);
     if (root.is_discarded()) {
         Debug::LogError("AnimatorController \"" + name + "\": not valid JSON");
         return nullptr;
     }
+    return FromDocument(root, name);
+}
+
+namespace {
+std::shared_ptr<AnimatorController> FromDocument(const json& root, const std::string& name) {
+    InstallAnimation();  // the built-in and registered properties must be known
     auto controller = std::make_shared<AnimatorController>();
     controller->name = name;
     try {
@@ -307,6 +317,7 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
     }
     return controller;
 }
+}  // namespace
 
 std::shared_ptr<AnimatorController> AnimatorController::LoadAsset(const std::string& assetPath) {
     std::optional<std::filesystem::path> file = AssetPaths::Resolve(assetPath, ".json");
@@ -314,6 +325,8 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadAsset(const std::str
         Debug::LogError("AnimatorController: bad asset path \"" + assetPath + "\"");
         return nullptr;
     }
+    // The document from the build's pack while the file is as packed; else its text.
+    if (std::optional<json> packed = JsonPack::Find<json>(assetPath + ".json", *file)) return FromDocument(*packed, assetPath);
     auto text = Resources::ReadFile(*file);
     if (!text) {
         Debug::LogError("AnimatorController: no file \"" + assetPath + ".json\" under assets/");

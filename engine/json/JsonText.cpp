@@ -317,6 +317,21 @@ bool ReadDouble(const char* first, const char* last, double& out) {
     return ec == std::errc() && end == last && std::isfinite(out);
 }
 
+bool IsUtf8(std::string_view text) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        if (static_cast<unsigned char>(*p) < 0x80) {
+            ++p;
+            continue;
+        }
+        const size_t n = Utf8Length(p, end);
+        if (n == 0) return false;
+        p += n;
+    }
+    return true;
+}
+
 template <class J>
 J Parse(std::string_view text) {
     J doc;

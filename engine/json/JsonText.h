@@ -27,4 +27,8 @@ extern template nlohmann::ordered_json Parse<nlohmann::ordered_json>(std::string
 // Either way the result is the correctly rounded one.
 bool ReadDouble(const char* first, const char* last, double& out);
 
+// Whether `text` is well-formed UTF-8 (no overlong form, no surrogate, nothing past U+10FFFF): what
+// the reader accepts inside a string.
+bool IsUtf8(std::string_view text);
+
 }  // namespace JsonText

@@ -7,6 +7,7 @@
 #include "engine/scene/ObjectTree.h"
 #include "engine/scene/SceneData.h"
 #include "engine/scene/SceneWriter.h"
+#include "engine/json/JsonPack.h"
 #include "engine/json/JsonText.h"
 
 #include <algorithm>
@@ -41,6 +42,10 @@ std::shared_ptr<Template> Template::Parse(std::string_view text, const std::stri
         Debug::LogError(file + ": not valid JSON");
         return nullptr;
     }
+    return FromDocument(std::move(doc), file, defaultName);
+}
+
+std::shared_ptr<Template> Template::FromDocument(std::shared_ptr<const Json> doc, const std::string& file, const std::string& defaultName) {
     std::string error;
     auto tree = ObjectTree::Compile(std::move(doc), ObjectTree::Kind::Template, file, defaultName, true, error);
     if (!tree) {
@@ -57,13 +62,15 @@ std::shared_ptr<Template> Template::Load(const std::string& path) {
         Debug::LogError("Template: \"" + path + "\" is not a path inside assets/");
         return nullptr;
     }
-    auto text = Resources::ReadFile(*contained);
-    if (!text) {
+    // The document from the build's pack while the file is as packed; else its text.
+    std::optional<Json> packed = JsonPack::Find<Json>(file, *contained);
+    std::optional<std::string> text = packed ? std::nullopt : Resources::ReadFile(*contained);
+    if (!packed && !text) {
         Debug::LogError(file + ": file not found");
         return nullptr;
     }
     LoadingStack().push_back(path);
-    auto result = Parse(*text, file, BaseName(path));
+    auto result = packed ? FromDocument(std::make_shared<Json>(std::move(*packed)), file, BaseName(path)) : Parse(*text, file, BaseName(path));
     LoadingStack().pop_back();
     return result;
 }

@@ -4,6 +4,8 @@
 
 #include "engine/core/TemplateRef.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,5 +36,7 @@ public:
 
 private:
     explicit Template(std::unique_ptr<ObjectTree> tree);
+    // The checks and the tree of a document read from text or from the build's pack.
+    static std::shared_ptr<Template> FromDocument(std::shared_ptr<const nlohmann::ordered_json> doc, const std::string& file, const std::string& defaultName);
     std::unique_ptr<ObjectTree> _tree;
 };
