@@ -6,8 +6,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -95,29 +98,31 @@ Parse ParseOgg(const FileEnds& f, Header& h) {
     return f.whole() ? Parse::Bad : Parse::NeedMore;
 }
 
-// The first kHeadBytes of the file and, for an Ogg file, the last kEndBytes; all of it when that is no more.
+// The first kHeadBytes of the file and, for an Ogg file, the last kEndBytes (all of it when that is no
+// more); the whole file when it is no longer than kHeadBytes. A WAV file's header fits its first bytes:
+// reading a short effect whole and copying it cost more than the rest of its load.
 std::optional<FileEnds> ReadEnds(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
     if (!in) return std::nullopt;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) return std::nullopt;
+    struct stat info {};
+    if (fstat(fileno(in.get()), &info) != 0 || info.st_size < 0) return std::nullopt;
     FileEnds f;
-    f.size = size_t(size);
+    f.size = size_t(info.st_size);
     auto read = [&](size_t from, size_t count, std::string& out) {
         out.resize(count);
-        in.seekg(std::streamoff(from));
-        in.read(out.data(), std::streamsize(count));
-        out.resize(size_t(in.gcount()));
-        in.clear();
+        size_t got = std::fseek(in.get(), long(from), SEEK_SET) == 0 ? std::fread(out.data(), 1, count, in.get()) : 0;
+        out.resize(got);
     };
-    if (f.size <= kHeadBytes + kEndBytes) {
+    if (f.size <= kHeadBytes) {
         read(0, f.size, f.head);
         f.size = f.head.size();
         f.tail = f.head;
     } else {
         read(0, kHeadBytes, f.head);
-        if (f.head.compare(0, 4, "OggS") == 0) read(f.size - kEndBytes, kEndBytes, f.tail);
+        if (f.head.compare(0, 4, "OggS") == 0) {
+            const size_t from = f.size > kEndBytes ? f.size - kEndBytes : 0;
+            read(from, f.size - from, f.tail);
+        }
     }
     return f;
 }
