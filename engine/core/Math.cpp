@@ -5,11 +5,22 @@
 
 Color Color::FromHex(const char* hex) {
     if (!hex || hex[0] != '#') return White();
-    size_t len = std::strlen(hex + 1);
-    unsigned r = 255, g = 255, b = 255, a = 255;
-    if (len == 6 && std::sscanf(hex + 1, "%02x%02x%02x", &r, &g, &b) == 3) return {r / 255.f, g / 255.f, b / 255.f, 1};
-    if (len == 8 && std::sscanf(hex + 1, "%02x%02x%02x%02x", &r, &g, &b, &a) == 4) return {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
-    return White();
+    // Two hex digits a channel, read by hand: sscanf took more than the rest of a template's colour fields.
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    const size_t len = std::strlen(hex + 1);
+    if (len != 6 && len != 8) return White();
+    float channel[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < len / 2; ++i) {
+        const int hi = digit(hex[1 + 2 * i]), lo = digit(hex[2 + 2 * i]);
+        if (hi < 0 || lo < 0) return White();
+        channel[i] = float(hi * 16 + lo) / 255.f;
+    }
+    return {channel[0], channel[1], channel[2], channel[3]};
 }
 
 float Mathf::DeltaAngle(float current, float target) {
