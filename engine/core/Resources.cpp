@@ -22,6 +22,7 @@ namespace {
 struct RootState {
     fs::path root;
     bool resolved = false;
+    uint64_t generation = 0;
 };
 
 RootState& State() {
@@ -107,18 +108,22 @@ DataRootResult Resources::FindDataRoot(const DataRootSearch& search) {
 void Resources::SetDataRoot(fs::path root) {
     State().root = std::move(root);
     State().resolved = true;
+    ++State().generation;
 }
 
 const fs::path& Resources::DataRoot() {
     RootState& state = State();
     if (!state.resolved) {
         state.resolved = true;
+        ++state.generation;
         DataRootResult found = FindDataRoot(DefaultDataRootSearch());
         if (!found.ok()) Debug::LogError(found.error);
         state.root = found.root;
     }
     return state.root;
 }
+
+uint64_t Resources::DataRootGeneration() { return State().generation; }
 
 fs::path Resources::AssetPath(std::string_view relative) { return DataRoot() / "assets" / relative; }
 

@@ -13,6 +13,7 @@
 // A folder counts when it holds both Resources/ and assets/.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,6 +41,10 @@ public:
     // found that is logged once as an error and every load fails.
     static void SetDataRoot(std::filesystem::path root);
     static const std::filesystem::path& DataRoot();
+    // Changes whenever the data root is set (SetDataRoot, or the search on first use), even to the folder
+    // it was: something read once from the root keeps the value it was read at and reads again when it
+    // differs. A test that writes new files into its root and sets it again is read anew.
+    static uint64_t DataRootGeneration();
     // <data root>/assets/<relative>.
     static std::filesystem::path AssetPath(std::string_view relative);
     // The whole text of a file, or nothing.

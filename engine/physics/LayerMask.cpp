@@ -21,7 +21,7 @@ namespace {
 struct LayerTable {
     std::array<std::string, 32> names;
     std::array<uint32_t, 32> ignored{};  // bit b of ignored[a]: layers a and b never collide
-    std::filesystem::path loadedFrom;
+    uint64_t rootGeneration = 0;  // of the data root it was read from
     bool loaded = false;
 };
 
@@ -72,8 +72,8 @@ void LoadIgnoredPairs(LayerTable& t, const nlohmann::json& doc, const std::files
 void Load(LayerTable& t) {
     SetBuiltIns(t);
     t.loaded = true;
-    t.loadedFrom = Resources::DataRoot();
     const std::filesystem::path path = Resources::AssetPath("layers.json");
+    t.rootGeneration = Resources::DataRootGeneration();
     auto text = Resources::ReadFile(path);
     if (!text) {
         Debug::LogError("LayerMask: " + path.string() + " is missing; only the built-in layers are named");
@@ -118,7 +118,9 @@ void Load(LayerTable& t) {
 
 const LayerTable& Current() {
     LayerTable& t = Table();
-    if (!t.loaded || t.loadedFrom != Resources::DataRoot()) Load(t);
+    // Read again when the data root was set since, even to the same folder: a second root in one process
+    // (tests use several) is read anew, and so is a root whose files were rewritten and set again.
+    if (!t.loaded || t.rootGeneration != Resources::DataRootGeneration()) Load(t);
     return t;
 }
 

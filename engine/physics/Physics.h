@@ -125,7 +125,7 @@ public:
     }
     // False when the two layers are a pair of "ignoreCollisions"; layers outside 0..31 always collide.
     static bool LayersCollide(int a, int b);
-    // Reads the layer file again (it is read once, on first use, from the current data root).
+    // Reads the layer file again (it is read on first use, and again after the data root is set).
     static void Reload();
 };
 

@@ -237,6 +237,23 @@ TEST_F(LayerTest, DamagedFilesFallBackWithOneLineEach) {
     EXPECT_TRUE(log.ContainsError("layers.json"));
 }
 
+// The layers follow the data root: another root is read anew, and so is the same folder set again after
+// its file was rewritten (the fixture's root is the same folder for every test of a process).
+TEST_F(LayerTest, EachDataRootSetIsReadAnew) {
+    WriteLayers(R"({"layers": [{"index": 7, "name": "Lava"}], "ignoreCollisions": [["Lava", "Lava"]]})");
+    EXPECT_EQ(LayerMask::NameToLayer("Lava"), 7);
+    EXPECT_FALSE(LayerMask::LayersCollide(7, 7));
+    Resources::SetDataRoot(original);
+    EXPECT_EQ(LayerMask::NameToLayer("Lava"), -1);
+    EXPECT_EQ(LayerMask::NameToLayer("Floor"), kFloor);
+    WriteLayers(R"({"layers": [{"index": 9, "name": "Lava"}]})");
+    EXPECT_EQ(LayerMask::NameToLayer("Lava"), 9);
+    WriteLayers(R"({"layers": [{"index": 10, "name": "Lava"}]})");
+    EXPECT_EQ(LayerMask::NameToLayer("Lava"), 10) << "the same folder set again with a new file";
+    EXPECT_TRUE(LayerMask::LayersCollide(7, 7));
+    EXPECT_EQ(LayerMask::LayerToName(9), "");
+}
+
 // Pickup ignores Pickup and Enemy: such pairs never push each other or report anything; every other pair
 // still does, whichever side is the trigger or the body.
 TEST_F(LayerTest, IgnoredLayerPairsNeverMeet) {
@@ -244,7 +261,6 @@ TEST_F(LayerTest, IgnoredLayerPairsNeverMeet) {
     WriteLayers(R"({"layers": [{"index": 0, "name": "Default"}, {"index": 8, "name": "Floor"}, {"index": 12, "name": "Enemy"},)"
                 R"( {"index": 14, "name": "Pickup"}],)"
                 R"( "ignoreCollisions": [["Pickup", "Pickup"], ["Enemy", "Pickup"], ["Pickup", "Nowhere"], "junk"]})");
-    LayerMask::Reload();  // the fixture's root is the same for every test: what an earlier one read may stand
     constexpr int kEnemy = 12, kPickup = 14;
     EXPECT_FALSE(LayerMask::LayersCollide(kPickup, kPickup));
     EXPECT_FALSE(LayerMask::LayersCollide(kPickup, kEnemy));
