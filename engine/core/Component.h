@@ -86,6 +86,9 @@ protected:
     // Engine components with no per-frame work (transforms, colliders, renderers) clear this so the
     // frame loop skips them.
     bool _receivesUpdates = true;
+    // For a component whose per-frame work starts later (a drop that lies until the player draws it in):
+    // switched on, it takes part from the frame loop's next pass over its scene on.
+    void SetReceivesUpdates(bool value);
 
 private:
     friend class GameObject;

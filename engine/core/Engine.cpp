@@ -108,6 +108,13 @@ public:
         EnableIfActive(c);
     }
 
+    // An object that gains its first updating component after it was made joins its scene's update list.
+    static void ListAsUpdating(GameObject* go) {
+        if (go->_updates) return;
+        go->_updates = true;
+        go->_scene->_updatingStale = true;
+    }
+
     static void EnableIfActive(Component* c) {
         GameObject* go = c->_gameObject;
         if (!c->IsAlive() || c->_destroyPending || !go->_activeInHierarchy || !c->_enabled || c->_enabledCalled) return;
@@ -235,6 +242,11 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 }
 
 GameObject::~GameObject() = default;
+
+void Component::SetReceivesUpdates(bool value) {
+    _receivesUpdates = value;
+    if (value && _gameObject) SceneRuntime::ListAsUpdating(_gameObject);
+}
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();

@@ -8,6 +8,7 @@
 void MagnetizedObjectController::MagnetTo(Transform* to) {
     _to.Reset(to);
     _attracted = to != nullptr;
+    if (_attracted) SetReceivesUpdates(true);
     if (Rigidbody* rb = GetComponent<Rigidbody>()) Destroy(rb);
     for (Collider* collider : GetComponents<Collider>()) {
         // Destruction lands at the end of the frame; disabling now keeps the rest of this step quiet.

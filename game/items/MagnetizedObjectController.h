@@ -9,6 +9,8 @@ public:
     static constexpr const char* kTypeName = "MagnetizedObjectController";
     static constexpr float c_speed = 17.0f;  // units/s
 
+    // A drop lying in a room has nothing to do each frame; its flight switches the updates on.
+    MagnetizedObjectController() { _receivesUpdates = false; }
     void Start() override { _tr.Reset(transform()); }
     void Update() override;
 
