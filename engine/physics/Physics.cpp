@@ -418,6 +418,72 @@ private:
     btPersistentManifold* _manifold = nullptr;
 };
 
+// Triggers and bodies without a solid collider can never form a pair (their filter mask is 0), yet
+// they need their true bounding box in the broadphase: queries and other triggers look for them there.
+// Whenever such a box moves (a flying shot: its trigger and its body, every frame) or is added, Bullet
+// also searched both of its trees for new pairs of it, which was most of what a shot cost. Within this
+// scope the broadphase leaves that search for its own pass over the moved boxes, which is off, so it
+// does not happen; boxes that can pair are searched as always.
+class NoPairSearch {
+public:
+    NoPairSearch(btDbvtBroadphase& broadphase, int filterMask) : _broadphase(broadphase), _on(filterMask == 0) {
+        if (_on) _broadphase.m_deferedcollide = true;
+    }
+    ~NoPairSearch() {
+        if (_on) _broadphase.m_deferedcollide = false;
+    }
+    NoPairSearch(const NoPairSearch&) = delete;
+    NoPairSearch& operator=(const NoPairSearch&) = delete;
+
+private:
+    btDbvtBroadphase& _broadphase;
+    bool _on;
+};
+
+int FilterMask(const btCollisionObject& object) {
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    return proxy ? proxy->m_collisionFilterMask : -1;
+}
+
+// Bullet's world, less the work it did on bodies asleep and on boxes that cannot pair.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    DynamicsWorld(btDispatcher* dispatcher, btDbvtBroadphase* broadphase, btConstraintSolver* solver,
+                  btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), _broadphase(*broadphase) {}
+
+    void UpdateAabb(btCollisionObject* object) {
+        NoPairSearch quiet(_broadphase, FilterMask(*object));
+        updateSingleAabb(object);
+    }
+
+    // The boxes of the objects awake, before each step's collision detection (as Bullet's own).
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (m_forceUpdateAllAabbs || object->isActive()) UpdateAabb(object);
+        }
+    }
+
+protected:
+    // Before each step Bullet damps every dynamic body and predicts its pose, asleep or not. A body asleep
+    // has no velocity (Bullet zeroes it while the body sleeps, and whatever sets one wakes the body
+    // first), so both came out as they were: for the 400 drops at rest in a busy room, a twentieth of
+    // its frame. A body that falls asleep gets its predicted pose set to where it lies
+    // (PhysicsWorld::WriteBack), as the next of these predictions would have set it.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+
+private:
+    btDbvtBroadphase& _broadphase;
+};
+
 }  // namespace
 
 class PhysicsWorld final : public EngineSystem {
@@ -477,7 +543,7 @@ public:
         _dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, _squareBoxes.get());
         _broadphase = std::make_unique<btDbvtBroadphase>();
         _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-        _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
+        _world = std::make_unique<DynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
         _world->setGravity(B(GravityValue()));
         // Warm-started contacts converge in a few passes for our scenes (loose bodies on a floor, few
         // stacks); the default ten were most of a busy room's step.
@@ -634,10 +700,12 @@ public:
         btTransform pose = Pose(rec.geom.center, rec.geom.rotation);
         rec.object->setWorldTransform(pose);
         rec.object->setInterpolationWorldTransform(pose);
-        if (rec.trigger)
+        if (rec.trigger) {
+            NoPairSearch quiet(*_broadphase, 0);
             _world->addCollisionObject(rec.object.get(), kGroupTrigger, 0);
-        else
+        } else {
             _world->addCollisionObject(rec.object.get(), kGroupStatic, kGroupDynamic);
+        }
         // Not active: the step then leaves its bounding box alone until we move it.
         rec.object->forceActivationState(ISLAND_SLEEPING);
         rec.objectInWorld = true;
@@ -695,7 +763,7 @@ public:
             btTransform pose = Pose(g.center, g.rotation);
             rec.object->setWorldTransform(pose);
             rec.object->setInterpolationWorldTransform(pose);
-            _world->updateSingleAabb(rec.object.get());
+            _world->UpdateAabb(rec.object.get());
             rec.movedAt = _detections;
             if (!trigger && wasPlaced && moved) WakeAround(*rec.object);
         } else {
@@ -808,7 +876,10 @@ public:
 
         int group = kinematic ? kGroupKinematic : kGroupDynamic;
         int mask = b.solids.empty() ? 0 : kinematic ? kGroupDynamic : (kGroupDynamic | kGroupStatic | kGroupKinematic);
-        _world->addRigidBody(body, group, mask);
+        {
+            NoPairSearch quiet(*_broadphase, mask);
+            _world->addRigidBody(body, group, mask);
+        }
         if (!rb->useGravity() || kinematic) body->setGravity(btVector3(0, 0, 0));
         if (kinematic)
             body->forceActivationState(DISABLE_DEACTIVATION);
@@ -836,7 +907,7 @@ public:
         b.body->setWorldTransform(pose);
         b.body->setInterpolationWorldTransform(pose);
         if (!b.kinematic) b.body->activate(true);
-        _world->updateSingleAabb(b.body.get());
+        _world->UpdateAabb(b.body.get());
         b.version = version;
         b.movedAt = _detections;
     }
@@ -903,7 +974,7 @@ public:
                 body->setInterpolationWorldTransform(target);
                 body->activate(true);
             }
-            _world->updateSingleAabb(body);
+            _world->UpdateAabb(body);
             b.movedAt = _detections;
         }
         if (rb->_sleepRequest != 0 && !b.kinematic) {
@@ -946,7 +1017,8 @@ public:
             }
             btTransform f = body->getWorldTransform() * b.comLocal.inverse();
             t->SetPositionAndRotation(G(f.getOrigin()), G(f.getRotation()));
-            _world->updateSingleAabb(body);
+            _world->UpdateAabb(body);
+            if (!body->isActive()) body->setInterpolationWorldTransform(body->getWorldTransform());
         }
         b.version = t->version();
         for (ColliderRec* s : b.solids) s->version = s->collider->transform()->version();
@@ -955,7 +1027,7 @@ public:
             btTransform pose = Pose(s->geom.center, s->geom.rotation);
             s->object->setWorldTransform(pose);
             s->object->setInterpolationWorldTransform(pose);
-            _world->updateSingleAabb(s->object.get());
+            _world->UpdateAabb(s->object.get());
             s->version = s->collider->transform()->version();
             s->movedAt = _detections;
         }
@@ -1706,7 +1778,7 @@ private:
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
     std::unique_ptr<btDbvtBroadphase> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> _world;
+    std::unique_ptr<DynamicsWorld> _world;
 
     // What the blocked move being worked out may meet.
     struct Blocker {
