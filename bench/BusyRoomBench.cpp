@@ -219,6 +219,7 @@ void BM_BusyRoom(benchmark::State& state) {
     BusyRoom& room = Room();
     const bool healed = state.range(2) != 0;
     std::vector<double> frames, physics, cpu;
+    double damage = 0;
     int builtRooms = 0, enemiesLeft = 0, dropsLeft = 0, deaths = 0, sleeping = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -240,7 +241,10 @@ void BM_BusyRoom(benchmark::State& state) {
         bool died = false;
         for (int frame = 0; frame < kFrames; ++frame) {
             angle += kCircleSpeed / 60.0;
-            if (healed && health) health->Heal(999);
+            if (healed && health) {
+                damage += health->GetMaxHealth() - health->GetHealth();
+                health->Heal(999);
+            }
             died = died || !health || health->IsDead();
             if (GameObject* p = player.get()) {
                 Vector3 at = body ? body->position() : p->transform()->position();
@@ -282,6 +286,9 @@ void BM_BusyRoom(benchmark::State& state) {
     state.counters["enemies_at_end"] = static_cast<double>(enemiesLeft) / rounds;
     state.counters["drops_at_end"] = static_cast<double>(dropsLeft) / rounds;
     state.counters["player_deaths"] = deaths;
+    // Hits the player took in a round (healed forms): how the room's fight went, which a change to how
+    // physics is driven must leave as it was (the crowd's paths are chaotic: compare over several runs).
+    state.counters["player_damage"] = damage / rounds;
     state.counters["asleep_at_end"] = static_cast<double>(sleeping) / rounds;
 }
 // healed: the player is healed to full before every frame, so the room stays busy for all its frames
