@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 // [values] -------------------------------------------------------------------------------------------
@@ -217,11 +218,19 @@ const Json* JsonFieldReader::Take(const char* name, Key& key) {
         return &container[frame.next++];
     }
     if (!container.is_object()) return nullptr;
-    auto it = container.find(name);
-    if (it == container.end()) return nullptr;
+    // The keys are compared by length first: most fields a component lists are absent from its data, and
+    // a find compared the name's whole text with every key (a build of a room reads thousands of fields).
+    const size_t length = std::strlen(name);
+    const Json* found = nullptr;
+    for (const auto& [k, v] : container.get_ref<const Json::object_t&>())
+        if (k.size() == length && std::memcmp(k.data(), name, length) == 0) {
+            found = &v;
+            break;
+        }
+    if (!found) return nullptr;
     if (_checking) frame.consumed.emplace_back(name);
     key.name = name;
-    return &*it;
+    return found;
 }
 
 std::string JsonFieldReader::PathOf(const Key& key) const {
