@@ -358,13 +358,18 @@ Vector3 Transform::localEulerAngles() const { return Rotation::ToEuler(_localRot
 void Transform::SetLocalEulerAngles(const Vector3& d) { SetLocalRotation(Rotation::Euler(d)); }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
+    // Kept until something up the chain changes: a room's walls and props stand still, and their
+    // matrices are asked for by the renderer, physics and the occluder fader, each through every parent.
+    const uint64_t now = version();
+    if (now == _worldVersion) return _world;
     // translate × rotate × scale written out: the rotation's columns scaled, the position as the last
-    // column. The same values as the three products, at a fraction of the cost (physics sync and static
-    // batching ask for it once per object).
+    // column. The same values as the three products, at a fraction of the cost.
     glm::mat3 r = glm::mat3_cast(_localRotation);
     Matrix4x4 local(Vector4(r[0] * _localScale.x, 0.0f), Vector4(r[1] * _localScale.y, 0.0f), Vector4(r[2] * _localScale.z, 0.0f),
                     Vector4(_localPosition, 1.0f));
-    return _parent ? _parent->localToWorldMatrix() * local : local;
+    _world = _parent ? _parent->localToWorldMatrix() * local : local;
+    _worldVersion = now;
+    return _world;
 }
 Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
@@ -431,6 +436,7 @@ void Transform::DetachFromParent() {
     auto& siblings = _parent->_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     _parent = nullptr;
+    Touch();  // its chain is shorter now: version() must not come back to a number it had with the parent
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {

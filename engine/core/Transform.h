@@ -83,4 +83,8 @@ private:
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
     uint64_t _version = 1;
+    // The world matrix as last worked out, for the version() it had then (0: never). Every change up the
+    // chain gives version() a number it never had, so an equal number means the matrix still holds.
+    mutable Matrix4x4 _world{1.0f};
+    mutable uint64_t _worldVersion = 0;
 };

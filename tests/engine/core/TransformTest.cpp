@@ -85,3 +85,41 @@ TEST_F(EngineTest, AReparentedObjectNeverReadsAVersionItHadBefore) {
     other->Translate({1, 0, 0});
     EXPECT_NE(grandchild->version(), reparented);
 }
+
+// World matrices are kept until something up the chain changes. After each kind of change the kept
+// matrix of every object of a chain must equal the product of the locals worked out afresh.
+TEST_F(EngineTest, KeptWorldMatricesFollowEveryChangeUpTheChain) {
+    auto fresh = [](const Transform* t) {
+        Matrix4x4 m(1.0f);
+        for (; t; t = t->parent())
+            m = glm::translate(Matrix4x4(1.0f), t->localPosition()) * glm::mat4_cast(t->localRotation()) *
+                glm::scale(Matrix4x4(1.0f), t->localScale()) * m;
+        return m;
+    };
+    Transform* grandparent = GameObject::Create("grandparent")->transform();
+    Transform* parent = GameObject::Create("parent", grandparent)->transform();
+    Transform* child = GameObject::Create("child", parent)->transform();
+    Transform* other = GameObject::Create("other")->transform();
+    other->SetPosition({0, 7, 0});
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"grandparent moved", [&] { grandparent->SetPosition({5, 0, 0}); }},
+        {"parent turned", [&] { parent->SetLocalEulerAngles({0, 90, 0}); }},
+        {"parent scaled", [&] { parent->SetLocalScale({2, 1, 3}); }},
+        {"child moved", [&] { child->SetLocalPosition({1, 2, 3}); }},
+        {"grandparent turned", [&] { grandparent->Rotate({0, 0, 30}); }},
+        {"child under another", [&] { child->SetParent(other, false); }},
+        {"child on its own", [&] { child->SetParent(nullptr, false); }},
+        {"child back, keeping its place", [&] { child->SetParent(parent, true); }},
+        {"parent on its own", [&] { parent->SetParent(nullptr, false); }},
+        {"other moved", [&] { other->Translate({1, 0, 0}); }},
+    };
+    for (const auto& [what, change] : changes) {
+        for (Transform* t : {grandparent, parent, child, other}) (void)t->localToWorldMatrix();  // kept now
+        change();
+        for (Transform* t : {grandparent, parent, child, other}) {
+            const Matrix4x4 kept = t->localToWorldMatrix(), expected = fresh(t);
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r) EXPECT_NEAR(kept[c][r], expected[c][r], 1e-4f) << what << ", " << t->gameObject()->name;
+        }
+    }
+}
