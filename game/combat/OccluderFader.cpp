@@ -49,25 +49,30 @@ bool OccluderFader::IsFaded(const MeshRenderer* renderer) const {
 }
 
 void OccluderFader::CollectCandidates() {
+    // The boxes already worked out are kept: the walls and props of a room stay where they are between
+    // two collections. Both lists are in the scene's order, so the previous one is searched onwards.
+    std::vector<Candidate> previous = std::move(_candidates);
     _candidates.clear();
+    size_t searchFrom = 0;
     GameObject* target = _target.get();
-    ForEachSceneObject([&](GameObject& object) {
-        if (!object.activeInHierarchy() || object.IsDestroyPending()) return;
+    for (MeshRenderer* renderer : FindObjectsOfType<MeshRenderer>()) {
+        GameObject& object = *renderer->gameObject();
         // The player's own model, and the actors and drops that come and go, are never faded (a drop
-        // lies flat on the floor and cannot hide the player; a busy room holds hundreds of them). Their
-        // objects are passed over before their components are looked at: the drops alone hold thousands.
-        if (object.tag == "Enemy") return;
+        // lies flat on the floor and cannot hide the player; a busy room holds hundreds of them).
+        if (object.tag == "Enemy") continue;
         const std::string& rootTag = object.transform()->root()->gameObject()->tag;
-        if (rootTag == "Enemy" || rootTag == "Drop") return;
-        if (target && IsUnder(&object, target)) return;
-        for (auto& component : object.components()) {
-            auto* renderer = dynamic_cast<MeshRenderer*>(component.get());
-            if (!renderer || renderer->IsDestroyPending()) continue;
-            Candidate candidate;
-            candidate.renderer.Reset(renderer);
-            _candidates.push_back(std::move(candidate));
-        }
-    });
+        if (rootTag == "Enemy" || rootTag == "Drop") continue;
+        if (target && IsUnder(&object, target)) continue;
+        Candidate candidate;
+        candidate.renderer.Reset(renderer);
+        for (size_t k = searchFrom; k < previous.size(); ++k)
+            if (previous[k].renderer.get() == renderer) {
+                candidate = std::move(previous[k]);
+                searchFrom = k + 1;
+                break;
+            }
+        _candidates.push_back(std::move(candidate));
+    }
     _collectedAt = Time::time();
 }
 
