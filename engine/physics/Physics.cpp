@@ -528,7 +528,15 @@ public:
 
     void EnsureWorld() {
         if (_world) return;
-        _config = std::make_unique<btDefaultCollisionConfiguration>();
+        // Bullet allocates and clears its pools of contact manifolds and pair algorithms whole with each
+        // world: 4096 of each by default, about 4.5 MB cleared twice, the most of the engine's part of a
+        // room's first build after a reset. The busiest room (80 enemies, 400 drops) holds about 730
+        // pairs at its peak, an ordinary room under 20; past the pool Bullet takes each from the heap, with
+        // the same results.
+        btDefaultCollisionConstructionInfo pools;
+        pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+        pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+        _config = std::make_unique<btDefaultCollisionConfiguration>(pools);
         _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
         // Spheres against boxes (drops and balls on floors and walls) get Bullet's analytic test; by
         // default they go through the general convex test, the most of a busy room's narrow phase.
