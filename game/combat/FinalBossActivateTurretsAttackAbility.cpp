@@ -30,13 +30,7 @@ void FinalBossActivateTurretsAttackAbility::FixedUpdate() {
     if (_flyingDuration < _duration) _flyingDuration += dt;
     AttackAbility::FixedUpdate();
     if (!_active) return;
-    Vector3 position = OwnerPosition();
-    Vector3 next = StepTowardTarget(position, dt * speed);
-    if (_flyingDuration < 0.5f * _duration)
-        next.y = position.y + kClimbSpeed * dt;
-    else
-        next.y = std::max(0.0f, position.y - kClimbSpeed * dt);
-    MoveOwner(next);
+    StepOwner(dt * speed, (_flyingDuration < 0.5f * _duration ? kClimbSpeed : -kClimbSpeed) * dt);
 }
 
 void FinalBossActivateTurretsAttackAbility::ShowTurrets() {

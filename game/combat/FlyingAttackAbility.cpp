@@ -31,13 +31,8 @@ void FlyingAttackAbility::FixedUpdate() {
     if (_flyingDuration < _duration) _flyingDuration += dt;
     AttackAbility::FixedUpdate();
     if (!_active) return;
-    Vector3 position = OwnerPosition();
-    Vector3 next = StepTowardTarget(position, dt * speed);
-    if (_flyingDuration < 0.1f * _duration)
-        next.y = position.y + kClimbSpeed * dt;
-    else if (_flyingDuration > 0.9f * _duration)
-        next.y = std::max(0.0f, position.y - kClimbSpeed * dt);
-    MoveOwner(next);
+    const float climb = _flyingDuration < 0.1f * _duration ? kClimbSpeed : _flyingDuration > 0.9f * _duration ? -kClimbSpeed : 0.0f;
+    StepOwner(dt * speed, climb * dt);
 }
 
 void FlyingAttackAbility::FlyingAttack() {

@@ -49,12 +49,7 @@ void JumpAttackAbility::FixedUpdate() {
     bool blocked = distance > 0.00001f &&
                    Physics::Raycast(position, d / distance, _lookAhead, Physics::AllLayers).has_value();
 
-    Vector3 next = blocked ? position : StepTowardTarget(position, dt * speed);
-    if (_currentDuration < _duration * 0.5f)
-        next.y = position.y + kClimbSpeed * dt;
-    else
-        next.y = std::max(0.0f, position.y - kClimbSpeed * dt);
-    MoveOwner(next);
+    StepOwner(blocked ? 0.0f : dt * speed, (_currentDuration < _duration * 0.5f ? kClimbSpeed : -kClimbSpeed) * dt);
 }
 
 void JumpAttackAbility::Land() {

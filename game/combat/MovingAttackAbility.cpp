@@ -67,6 +67,16 @@ Vector3 MovingAttackAbility::StepTowardTarget(const Vector3& from, float step) c
     return {from.x + (_targetPosition.x - from.x) * t, from.y, from.z + (_targetPosition.z - from.z) * t};
 }
 
+void MovingAttackAbility::StepOwner(float step, float climb) {
+    const Vector3 position = OwnerPosition();
+    Vector3 next = StepTowardTarget(position, step);
+    if (climb > 0)
+        next.y = position.y + climb;
+    else if (climb < 0)
+        next.y = std::max(0.0f, position.y + climb);
+    MoveOwner(next);
+}
+
 float MovingAttackAbility::TakeOff(Transform* target, float duration) {
     _currentTarget.Reset(target);
     _currentCooldown = kHoldCooldown;

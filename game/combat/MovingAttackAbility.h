@@ -32,6 +32,9 @@ protected:
     // The fraction `step` ÷ (horizontal distance) of the way from `from` to the target, clamped to 0..1, in x
     // and z only; the height of `from` is kept.
     Vector3 StepTowardTarget(const Vector3& from, float step) const;
+    // One physics step of a move (the jump and both flights): the owner `step` units toward the target in
+    // x and z, and `climb` units up (negative: down, never below the floor).
+    void StepOwner(float step, float climb);
     float HorizontalDistanceToTarget(const Vector3& from) const;
     // The start of a flight (both flights): aims at `target`, holds the cooldown, draws the landing spot,
     // a random point of the room floor (x first, logged), and returns the horizontal speed that gets
