@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "engine/core/Engine.h"
@@ -896,7 +897,7 @@ void GatherLights(const Vector3& cameraPosition) {
     }
 }
 
-void DrawMeshInstances(Mesh& mesh, int submesh, GLintptr instanceOffset, GLsizei count) {
+void DrawMeshInstances(Mesh& mesh, int submesh, GLintptr instanceOffset, GLsizei count, bool counted = true) {
     const auto& gpu = mesh.Upload();
     if (submesh >= int(gpu.ranges.size())) return;
     auto [first, indexCount] = gpu.ranges[size_t(submesh)];
@@ -904,6 +905,7 @@ void DrawMeshInstances(Mesh& mesh, int submesh, GLintptr instanceOffset, GLsizei
     BindGeometry(gpu.vertexBuffer, gpu.indexBuffer, instanceOffset);
     glDrawElementsInstanced(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(uintptr_t(first) * sizeof(uint32_t)), count);
+    if (!counted) return;
     ++g_stats.drawCalls;
     g_stats.triangles += int64_t(indexCount / 3) * count;
 }
@@ -1194,18 +1196,19 @@ void RenderSystem::RenderFrame() {
     struct Group {
         DrawKey key;
         std::vector<std::pair<float, InstanceData>>* list;
-        float size;  // largest instance's bounding area: big occluders (floors) go last
+        float size;    // largest instance's bounding area: big occluders (floors) go last
+        size_t first;  // the order its key first came in
+        int rank = 0;  // its place in the order of the frame drawn whole (see overKept)
     };
     static std::unordered_map<DrawKey, std::vector<std::pair<float, InstanceData>>, DrawKeyHash> opaque;
     for (auto& [k, list] : opaque) list.clear();
     std::vector<Group> groups;
     std::unordered_map<DrawKey, size_t, DrawKeyHash> groupIndex;
     scratch.transparent.clear();
+    // Size and first place of each key over both parts, as the frame drawn whole groups them.
+    std::unordered_map<DrawKey, std::pair<float, size_t>, DrawKeyHash> whole;
     for (const VisibleRenderer& v : visible) {
-        if (v.inPicture && start == Start::FromPicture) {
-            ++g_stats.keptObjects;
-            continue;
-        }
+        if (v.inPicture && start == Start::FromPicture) ++g_stats.keptObjects;
         const auto& refs = v.renderer->materialRefs();
         int subs = v.mesh->subMeshCount();
         int draws = refs.empty() ? subs : int(refs.size());
@@ -1219,17 +1222,34 @@ void RenderSystem::RenderFrame() {
             }
             DrawKey k{v.mesh, m, sub, v.inPicture};
             auto [it, inserted] = groupIndex.try_emplace(k, groups.size());
-            if (inserted) groups.push_back({k, &opaque[k], 0});
-            Group& g = groups[it->second];
-            g.list->push_back({v.distance, v.instance});
-            g.size = std::max(g.size, v.area);
+            if (inserted) groups.push_back({k, &opaque[k], 0, 0, 0});
+            groups[it->second].list->push_back({v.distance, v.instance});
+            auto& w = whole.try_emplace(DrawKey{v.mesh, m, sub, false}, 0.0f, whole.size()).first->second;
+            w.first = std::max(w.first, v.area);
         }
     }
-    // The picture's groups first (it is kept before the rest is drawn); within each part small things
-    // first and each group near to far, so the depth test rejects hidden floor pixels before they are
-    // shaded (the renderer runs on the CPU here; every fragment saved counts).
-    std::stable_sort(groups.begin(), groups.end(),
-                     [](const Group& a, const Group& b) { return a.key.kept != b.key.kept ? a.key.kept : a.size < b.size; });
+    for (Group& g : groups) std::tie(g.size, g.first) = whole[DrawKey{g.key.mesh, g.key.material, g.key.submesh, false}];
+    // Small things first and each group near to far, so the depth test rejects hidden floor pixels
+    // before they are shaded (the renderer runs on the CPU here; every fragment saved counts). A key's
+    // part in the picture goes before its part drawn on top of it.
+    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+        if (a.size != b.size) return a.size < b.size;
+        return a.first != b.first ? a.first < b.first : a.key.kept > b.key.kept;
+    });
+    // Over a kept picture the frame must look as if drawn whole, also where two surfaces lie exactly as
+    // deep: there the one drawn later wins. The stencil holds the place in that order of the kept
+    // surface at each pixel (even numbers; the static batches come last), and each group drawn on top
+    // is drawn twice: with the usual depth test where the kept surface comes before it in that order,
+    // with a strict one where it comes after. Where it draws it clears the place, so among the groups
+    // drawn on top (in that order anyway) the usual test holds.
+    int places = 0;
+    for (Group& g : groups) g.rank = g.key.kept ? (places += 2) : places + 1;
+    size_t batchParts = 0;
+    for (const auto& group : Batches().groups) batchParts += group.parts.size();
+    if (start == Start::MakePicture && places + 2 * int(batchParts) > 254) {  // more than the stencil's 8 bits hold
+        start = Start::Clear;
+        kept.picture = 0;
+    }
 
     // One upload of every instance of the frame; each draw points into it.
     scratch.upload.clear();
@@ -1263,25 +1283,45 @@ void RenderSystem::RenderFrame() {
     glFrontFace(GL_CW);  // left-handed world: front faces wind clockwise on screen
     SetBlending(false);
 
+    bool overKept = start != Start::Clear;
+    // Clear: every group; MakePicture: the kept ones, then the others; FromPicture: the others.
     auto drawGroups = [&](bool keptPart) {
         for (size_t i = 0; i < groups.size(); ++i) {
-            if (groups[i].key.kept != keptPart) continue;
-            if (!ApplyMaterial(*groups[i].key.material, groups[i].key.mesh, groups[i].key.submesh, false)) continue;
-            DrawMeshInstances(*groups[i].key.mesh, groups[i].key.submesh, GLintptr(ranges[i].first * sizeof(InstanceData)),
-                              GLsizei(ranges[i].second));
-            g_stats.instances += int(ranges[i].second);
+            const Group& g = groups[i];
+            if (overKept && g.key.kept != keptPart) continue;
+            if (!ApplyMaterial(*g.key.material, g.key.mesh, g.key.submesh, false)) continue;
+            GLintptr offset = GLintptr(ranges[i].first * sizeof(InstanceData));
+            GLsizei count = GLsizei(ranges[i].second);
+            if (overKept && keptPart) {
+                glStencilFunc(GL_ALWAYS, g.rank, 0xff);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+            } else if (overKept) {
+                glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
+                glStencilFunc(GL_LESS, g.rank, 0xff);  // the kept surface comes later: it wins a tie
+                glDepthFunc(GL_LESS);
+                DrawMeshInstances(*g.key.mesh, g.key.submesh, offset, count, false);
+                glStencilFunc(GL_GREATER, g.rank, 0xff);  // it comes before, or nothing kept is there
+                glDepthFunc(GL_LEQUAL);
+            }
+            DrawMeshInstances(*g.key.mesh, g.key.submesh, offset, count);
+            g_stats.instances += int(count);
         }
     };
     auto drawBatches = [&] {
         for (const auto& group : Batches().groups) {
             for (const auto& part : group.parts) {
                 const Bounds& b = part.mesh->bounds();
+                if (overKept) {
+                    glStencilFunc(GL_ALWAYS, places += 2, 0xff);
+                    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+                }
                 if (!frustum.Sees(b.center, b.extents) || !ApplyMaterial(*part.material, part.mesh.get(), 0, false)) continue;
                 DrawMeshInstances(*part.mesh, 0, 0, 1);
             }
             g_stats.batchedObjects += int(group.members.size());
         }
     };
+    if (overKept) glEnable(GL_STENCIL_TEST);
     if (start == Start::MakePicture) {
         drawGroups(true);
         drawBatches();
@@ -1301,6 +1341,7 @@ void RenderSystem::RenderFrame() {
         drawGroups(false);
         drawBatches();
     }
+    glDisable(GL_STENCIL_TEST);
 
     // Lines: rebuilt each frame (they face the camera), drawn unlit and two-sided.
     auto& lineVertices = scratch.lineVertices;

@@ -410,6 +410,9 @@ TEST_F(RenderTest, TheKeptSceneShowsEveryChangeInTheFrameItIsMade) {
     MeshRenderer* red = Prim("Cube", {-2, 0.5f, 0}, {0.9f, 0.1f, 0.1f, 1});
     MeshRenderer* blue = Prim("Cube", {2, 0.5f, 1}, {0.1f, 0.2f, 0.9f, 1});
     MeshRenderer* ball = Prim("Sphere", {0, 0.5f, -1}, {0.9f, 0.7f, 0.1f, 1});
+    // A patch lying in the floor's plane: where the two are exactly as deep, the one drawn later wins.
+    MeshRenderer* patch = Prim("Plane", {1, 0, -2}, {0.1f, 0.8f, 0.8f, 1}, {0.2f, 1, 0.2f});
+    MeshRenderer* floor = FindObjectOfType<MeshRenderer>();
     GameObject* root = GameObject::Create("LevelRoot");
     MeshRenderer* wall = Prim("Cube", {0, 0.75f, 2.5f}, {0.3f, 0.4f, 0.6f, 1}, {4, 1.5f, 0.5f}, root->transform());
     wall->gameObject()->isStatic = true;
@@ -437,7 +440,7 @@ TEST_F(RenderTest, TheKeptSceneShowsEveryChangeInTheFrameItIsMade) {
     };
     ASSERT_TRUE(settle());
     EXPECT_EQ(RenderSystem::LastFrameStats().drawCalls, 0);
-    EXPECT_EQ(RenderSystem::LastFrameStats().keptObjects, 5);  // the floor, three primitives, the batched wall
+    EXPECT_EQ(RenderSystem::LastFrameStats().keptObjects, 6);  // the floor, four primitives, the batched wall
     EXPECT_EQ(differing(Display::ReadPixels(), whole()), 0);
 
     auto tex = std::make_shared<Texture>(1, 1, std::vector<uint8_t>{255, 255, 255, 255});
@@ -449,6 +452,8 @@ TEST_F(RenderTest, TheKeptSceneShowsEveryChangeInTheFrameItIsMade) {
     // clang-format off
     std::vector<Change> changes = {
         {"a moved cube", [&] { red->transform()->SetPosition({-1, 0.5f, 0.5f}); }},
+        {"the patch moved in the floor's plane", [&] { patch->transform()->SetPosition({0.7f, 0, -1.8f}); }},
+        {"the floor moved in its plane", [&] { floor->transform()->SetPosition({0.3f, 0, 0.2f}); }},
         {"a colour of the renderer's own material", [&] { blue->material()->color = {0.1f, 0.9f, 0.2f, 1}; }},
         {"the same material's colour again", [&] { blue->material()->color = {0.9f, 0.9f, 0.2f, 1}; }},
         {"an emission", [&] { ball->material()->emissionColor = {0.5f, 0, 0.5f}; }},
