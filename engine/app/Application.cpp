@@ -19,6 +19,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -194,6 +198,19 @@ std::string Ms(double ms) {
 }
 }  // namespace
 
+namespace {
+// Blocks of 128 KB and more get pages of their own, handed back when freed. glibc otherwise raises that
+// bar to the largest such block freed so far: after the peaks of a long play (the map and teleport
+// screens) blocks of those sizes came from the heap, and their freed room stayed resident to the end
+// (about 7 MB of the play-through's end). A fixed bar also keeps glibc's trim of the heap's top at its
+// default.
+void KeepLargeBlocksOutOfTheHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+}  // namespace
+
 Application::Application(AppOptions options, AppConfig config)
     : _options(std::move(options)), _config(std::move(config)), _events(std::make_unique<EventState>()) {}
 
@@ -230,6 +247,7 @@ bool Application::Start() {
     if (_started) return _running;
     _started = true;
     g_current = this;
+    KeepLargeBlocksOutOfTheHeap();
 
     if (_options.headless && _config.useSdl) {
         // Before any SDL call: the drivers are read when the subsystems start.
