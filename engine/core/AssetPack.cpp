@@ -20,30 +20,8 @@ constexpr size_t kMagicBytes = 8;
 constexpr size_t kHeadBytes = kMagicBytes + 4 + 4;
 constexpr uint32_t kMaxIndexBytes = 1 << 20;
 
-void Put(std::string& out, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xFF);
-}
-
-// Reads little-endian numbers and names from the index; every read checks the bounds.
-struct IndexReader {
-    const unsigned char* p;
-    size_t left;
-    bool Take(uint64_t& v, int bytes) {
-        if (left < size_t(bytes)) return false;
-        v = 0;
-        for (int i = 0; i < bytes; ++i) v |= uint64_t(p[i]) << (8 * i);
-        p += bytes;
-        left -= size_t(bytes);
-        return true;
-    }
-    bool Take(std::string_view& s, uint64_t length) {
-        if (left < length) return false;
-        s = std::string_view(reinterpret_cast<const char*>(p), size_t(length));
-        p += length;
-        left -= size_t(length);
-        return true;
-    }
-};
+using AssetPack::IndexReader;
+using AssetPack::NoteOnce;
 
 // A checksum of eight bytes a step (a damaged entry is refused, not drawn). Not for adversaries: the
 // pack is the build's own file; this catches a file cut, overwritten or flipped on the way.
@@ -59,20 +37,6 @@ uint64_t Checksum(std::string_view bytes) {
     for (; i < bytes.size(); ++i) h = (h ^ uint8_t(bytes[i])) * 0x100000001B3ull;
     h ^= h >> 32;
     return h;
-}
-
-// One line per pack file as it is (path, size, time): a pack that stays missing or damaged says so once.
-void NoteOnce(const AssetPack::Kind& kind, const fs::path& pack, bool warning, const std::string& message) {
-    static std::map<std::string, std::string, std::less<>> last;  // per kind
-    std::optional<AssetPack::Stamp> stamp = AssetPack::StampOf(pack);
-    std::string key = pack.string() + "|" + (stamp ? std::to_string(stamp->size) + "|" + std::to_string(stamp->mtimeNs) : "-");
-    std::string& seen = last[kind.label];
-    if (key == seen) return;
-    seen = key;
-    if (warning)
-        Debug::LogWarning(message);
-    else
-        Debug::Log(message);
 }
 
 // A pack's index once read and checked, by the pack's path; `identity` names the file it came from.
@@ -97,6 +61,63 @@ std::map<std::string, Index>& Indexes() {
 }  // namespace
 
 namespace AssetPack {
+
+void PutNumber(std::string& out, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xFF);
+}
+
+bool IndexReader::Take(uint64_t& v, int bytes) {
+    if (left < size_t(bytes)) return false;
+    v = 0;
+    for (int i = 0; i < bytes; ++i) v |= uint64_t(p[i]) << (8 * i);
+    p += bytes;
+    left -= size_t(bytes);
+    return true;
+}
+
+bool IndexReader::Take(std::string_view& s, uint64_t length) {
+    if (left < length) return false;
+    s = std::string_view(reinterpret_cast<const char*>(p), size_t(length));
+    p += length;
+    left -= size_t(length);
+    return true;
+}
+
+void NoteOnce(const Kind& kind, const fs::path& pack, bool warning, const std::string& message) {
+    static std::map<std::string, std::string, std::less<>> last;  // per kind
+    std::optional<Stamp> stamp = StampOf(pack);
+    std::string key = pack.string() + "|" + (stamp ? std::to_string(stamp->size) + "|" + std::to_string(stamp->mtimeNs) : "-");
+    std::string& seen = last[kind.label];
+    if (key == seen) return;
+    seen = key;
+    if (warning)
+        Debug::LogWarning(message);
+    else
+        Debug::Log(message);
+}
+
+bool WriteWhole(const fs::path& out, const std::vector<std::string_view>& parts, std::string& error) {
+    const fs::path partial = out.string() + ".partial";
+    std::error_code ec;
+    {
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(partial.c_str(), "wb"), &std::fclose);
+        bool ok = file != nullptr;
+        for (std::string_view part : parts) ok = ok && std::fwrite(part.data(), 1, part.size(), file.get()) == part.size();
+        if (file && std::fclose(file.release()) != 0) ok = false;
+        if (!ok) {
+            fs::remove(partial, ec);
+            error = out.string() + ": cannot be written";
+            return false;
+        }
+    }
+    fs::rename(partial, out, ec);
+    if (ec) {
+        fs::remove(partial, ec);
+        error = out.string() + ": cannot be written";
+        return false;
+    }
+    return true;
+}
 
 void ForgetIndexes() { Indexes().clear(); }
 
@@ -134,38 +155,21 @@ bool Write(const Kind& kind, const fs::path& out, std::vector<Entry> entries, st
     }
     uint64_t offset = kHeadBytes + indexBytes;
     std::string head(kind.magic, kMagicBytes);
-    Put(head, entries.size(), 4);
-    Put(head, indexBytes, 4);
+    PutNumber(head, entries.size(), 4);
+    PutNumber(head, indexBytes, 4);
     for (const Entry& e : entries) {
-        Put(head, e.name.size(), 2);
+        PutNumber(head, e.name.size(), 2);
         head += e.name;
-        Put(head, e.stamp.size, 8);
-        Put(head, uint64_t(e.stamp.mtimeNs), 8);
-        Put(head, offset, 8);
-        Put(head, e.bytes.size(), 8);
-        Put(head, Checksum(e.bytes), 8);
+        PutNumber(head, e.stamp.size, 8);
+        PutNumber(head, uint64_t(e.stamp.mtimeNs), 8);
+        PutNumber(head, offset, 8);
+        PutNumber(head, e.bytes.size(), 8);
+        PutNumber(head, Checksum(e.bytes), 8);
         offset += e.bytes.size();
     }
-    const fs::path partial = out.string() + ".partial";
-    std::error_code ec;
-    {
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(partial.c_str(), "wb"), &std::fclose);
-        bool ok = file && std::fwrite(head.data(), 1, head.size(), file.get()) == head.size();
-        for (const Entry& e : entries) ok = ok && std::fwrite(e.bytes.data(), 1, e.bytes.size(), file.get()) == e.bytes.size();
-        if (file && std::fclose(file.release()) != 0) ok = false;
-        if (!ok) {
-            fs::remove(partial, ec);
-            error = out.string() + ": cannot be written";
-            return false;
-        }
-    }
-    fs::rename(partial, out, ec);
-    if (ec) {
-        fs::remove(partial, ec);
-        error = out.string() + ": cannot be written";
-        return false;
-    }
-    return true;
+    std::vector<std::string_view> parts{head};
+    for (const Entry& e : entries) parts.push_back(e.bytes);
+    return WriteWhole(out, parts, error);
 }
 
 std::optional<std::string> Find(const Kind& kind, const fs::path& pack, std::string_view relative, const fs::path& file) {

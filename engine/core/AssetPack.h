@@ -62,6 +62,23 @@ void ForgetIndexes();
 // The line Find writes for a damaged pack, for an entry whose bytes the caller cannot use.
 void NoteDamaged(const Kind& kind, const std::filesystem::path& pack, const char* what);
 
+// The pieces of reading and writing a pack, for packs of a layout of their own (the sprite pack).
+// Appends `v` as `bytes` little-endian bytes.
+void PutNumber(std::string& out, uint64_t v, int bytes);
+// Reads little-endian numbers and names from an index; every read checks the bounds.
+struct IndexReader {
+    const unsigned char* p;
+    size_t left;
+    bool Take(uint64_t& v, int bytes);
+    bool Take(std::string_view& s, uint64_t length);
+};
+// Writes `parts` one after another into `out`, through a partial file renamed at the end, so a reader
+// never sees half a pack. False, with the reason, when it cannot be written (the partial file is removed).
+[[nodiscard]] bool WriteWhole(const std::filesystem::path& out, const std::vector<std::string_view>& parts, std::string& error);
+// One line per pack file as it is (path, size, time) and kind: a pack that stays missing or damaged
+// says so once.
+void NoteOnce(const Kind& kind, const std::filesystem::path& pack, bool warning, const std::string& message);
+
 // Where the game looks for its packs: the build folder it was built in (packs are made there), else
 // its data root (where `cmake --install` puts them). Empty when neither is known.
 std::filesystem::path Folder();

@@ -2,7 +2,6 @@
 
 #include "engine/core/AssetPack.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
 #include <stb_image.h>
@@ -38,41 +37,18 @@ int64_t MtimeNs(const struct stat& info) { return Ns(info.st_mtim); }
 int64_t CtimeNs(const struct stat& info) { return Ns(info.st_ctim); }
 #endif
 
-void Put(std::string& out, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xFF);
-}
-
-// Reads little-endian numbers from the index; every read checks the bounds.
-struct IndexReader {
-    const unsigned char* p;
-    size_t left;
-    bool Take(uint64_t& v, int bytes) {
-        if (left < size_t(bytes)) return false;
-        v = 0;
-        for (int i = 0; i < bytes; ++i) v |= uint64_t(p[i]) << (8 * i);
-        p += bytes;
-        left -= size_t(bytes);
-        return true;
-    }
-};
+using AssetPack::IndexReader;
+using AssetPack::PutNumber;
+// Its layout and log lines are its own ("each sprite is decoded from its PNG"); the kind names it for
+// the shared once-per-pack-file note.
+constexpr AssetPack::Kind kKind{kMagic, "Sprites", "sprite", "its PNG"};
 
 fs::path& Override() {
     static fs::path file;
     return file;
 }
 
-// One line per pack file as it is (path, size, time): a pack that stays missing or damaged says so once.
-void NoteOnce(const fs::path& pack, bool warning, const std::string& message) {
-    static std::string last;
-    std::optional<FileStamp> stamp = StampOf(pack);
-    std::string key = pack.string() + "|" + (stamp ? std::to_string(stamp->size) + "|" + std::to_string(stamp->mtimeNs) : "-");
-    if (key == last) return;
-    last = key;
-    if (warning)
-        Debug::LogWarning(message);
-    else
-        Debug::Log(message);
-}
+void NoteOnce(const fs::path& pack, bool warning, const std::string& message) { AssetPack::NoteOnce(kKind, pack, warning, message); }
 
 // The pack's index as last read, by the file it was read from: a load pass opens the pack for each
 // sprite's pixels but reads and checks its index once. Any change of the file (path, device, inode,
@@ -200,39 +176,21 @@ bool Write(const fs::path& assetsFolder, const fs::path& out, std::string& error
     uint64_t offset = sizeof kMagic + 8 + indexBytes;
     std::string index;
     for (const Entry& e : entries) {
-        Put(index, e.name.size(), 2);
+        PutNumber(index, e.name.size(), 2);
         index += e.name;
-        Put(index, e.stamp.size, 8);
-        Put(index, uint64_t(e.stamp.mtimeNs), 8);
-        Put(index, uint64_t(e.pixels.width), 4);
-        Put(index, uint64_t(e.pixels.height), 4);
-        Put(index, offset, 8);
+        PutNumber(index, e.stamp.size, 8);
+        PutNumber(index, uint64_t(e.stamp.mtimeNs), 8);
+        PutNumber(index, uint64_t(e.pixels.width), 4);
+        PutNumber(index, uint64_t(e.pixels.height), 4);
+        PutNumber(index, offset, 8);
         offset += e.pixels.rgba.size();
     }
     std::string head(kMagic, sizeof kMagic);
-    Put(head, entries.size(), 4);
-    Put(head, index.size(), 4);
-    const fs::path partial = out.string() + ".partial";
-    {
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(partial.c_str(), "wb"), &std::fclose);
-        bool ok = file && std::fwrite(head.data(), 1, head.size(), file.get()) == head.size() &&
-                  std::fwrite(index.data(), 1, index.size(), file.get()) == index.size();
-        for (const Entry& e : entries)
-            ok = ok && std::fwrite(e.pixels.rgba.data(), 1, e.pixels.rgba.size(), file.get()) == e.pixels.rgba.size();
-        if (file && std::fclose(file.release()) != 0) ok = false;
-        if (!ok) {
-            fs::remove(partial, ec);
-            error = out.string() + ": cannot be written";
-            return false;
-        }
-    }
-    fs::rename(partial, out, ec);
-    if (ec) {
-        fs::remove(partial, ec);
-        error = out.string() + ": cannot be written";
-        return false;
-    }
-    return true;
+    PutNumber(head, entries.size(), 4);
+    PutNumber(head, index.size(), 4);
+    std::vector<std::string_view> parts{head, index};
+    for (const Entry& e : entries) parts.emplace_back(reinterpret_cast<const char*>(e.pixels.rgba.data()), e.pixels.rgba.size());
+    return AssetPack::WriteWhole(out, parts, error);
 }
 
 void SetFile(fs::path file) { Override() = std::move(file); }
