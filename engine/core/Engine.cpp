@@ -225,6 +225,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     go->name = std::move(name);
     go->_scene = scene;
     go->_order = S().nextObjectOrder++;
+    go->_components.reserve(4);  // the transform and what most objects add to it, in one allocation
     scene->_objects.push_back(std::move(owned));
     auto transform = std::make_unique<Transform>();
     go->_transform = transform.get();

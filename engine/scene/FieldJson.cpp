@@ -197,10 +197,17 @@ std::string Pretty(const Json& j) {
 // [reader] -------------------------------------------------------------------------------------------
 
 JsonFieldReader::JsonFieldReader(const Json& object, RefResolver& resolver, bool checking, std::string basePath, std::string ownerName)
-    : _resolver(resolver), _checking(checking), _owner(std::move(ownerName)) {
-    // One reader per component of every object built: a list or record field must not regrow the stack
-    // (moving its frames) each time.
+    : _resolver(&resolver), _checking(checking), _owner(std::move(ownerName)) {
+    // A list or record field must not regrow the stack (moving its frames) each time.
     _stack.reserve(4);
+    _stack.push_back(Frame{&object, std::move(basePath), 0, {}});
+}
+
+void JsonFieldReader::Restart(const Json& object, RefResolver& resolver, std::string basePath, std::string ownerName) {
+    _resolver = &resolver;
+    _owner = std::move(ownerName);
+    _error.clear();
+    _stack.clear();
     _stack.push_back(Frame{&object, std::move(basePath), 0, {}});
 }
 
@@ -305,16 +312,16 @@ void JsonFieldReader::ReadRef(const char* name, bool allowComponent, bool emptyT
 }
 
 void JsonFieldReader::ObjectRef(const char* name, Ref<GameObject>& ref) {
-    ReadRef(name, false, true, [&] { ref.Reset(); }, [&](const RefSpec& spec) { return _resolver.Object(spec, ref); });
+    ReadRef(name, false, true, [&] { ref.Reset(); }, [&](const RefSpec& spec) { return _resolver->Object(spec, ref); });
 }
 
 void JsonFieldReader::ComponentRef(const char* name, Ref<::Component>& ref, const std::function<bool(::Component*)>& accepts) {
     ReadRef(name, true, true, [&] { ref.Reset(); },
-            [&](const RefSpec& spec) { return _resolver.Component(spec, accepts, ref); });
+            [&](const RefSpec& spec) { return _resolver->Component(spec, accepts, ref); });
 }
 
 void JsonFieldReader::AssetReference(const char* name, AssetRefBase& ref) {
-    ReadRef(name, false, false, [&] { ref.SetPath({}); }, [&](const RefSpec& spec) { return _resolver.Asset(spec, ref); });
+    ReadRef(name, false, false, [&] { ref.SetPath({}); }, [&](const RefSpec& spec) { return _resolver->Asset(spec, ref); });
 }
 
 bool JsonFieldReader::BeginStruct(const char* name) {

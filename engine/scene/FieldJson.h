@@ -55,6 +55,9 @@ public:
 class JsonFieldReader final : public FieldVisitor {
 public:
     JsonFieldReader(const Json& object, RefResolver& resolver, bool checking, std::string basePath, std::string ownerName);
+    // Starts over on another object, keeping the room of its stack (a build reads one component after
+    // another with one reader).
+    void Restart(const Json& object, RefResolver& resolver, std::string basePath, std::string ownerName);
 
     bool reading() const override { return true; }
     void Value(const char* name, bool& v) override;
@@ -105,7 +108,7 @@ private:
     void Fail(const std::string& keyPath, const std::string& message);
     void CheckConsumed(const Frame& frame, bool componentLevel);
 
-    RefResolver& _resolver;
+    RefResolver* _resolver;
     bool _checking;
     std::string _owner;
     std::vector<Frame> _stack;

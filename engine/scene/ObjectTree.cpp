@@ -15,6 +15,7 @@
 #include "engine/scene/Template.h"
 
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 const NodeSpec& EffectiveNode(const NodeSpec& node) {
@@ -490,12 +491,17 @@ std::vector<GameObject*> ObjectTree::Build(Transform* parent, const Vector3* wor
     }
     std::unique_ptr<CloneResolver> cloneResolver;
     if (clone) cloneResolver = std::make_unique<CloneResolver>(*clone, st.created, st.createdComponents);
+    // One reader for every component: each would otherwise allocate its stack again.
+    std::optional<JsonFieldReader> reader;
     for (auto& p : st.pending) {
         LiveResolver live(p.scopeRoot, p.scopeRoot ? nullptr : &roots);
         RefResolver& resolver = cloneResolver ? static_cast<RefResolver&>(*cloneResolver) : live;
-        JsonFieldReader reader(*p.spec->data, resolver, false, std::string(), p.spec->type);
-        p.component->VisitFields(reader);
-        if (reader.failed()) Debug::LogError(p.tree->file() + ": " + p.spec->jsonPath + ": " + reader.error());
+        if (reader)
+            reader->Restart(*p.spec->data, resolver, std::string(), p.spec->type);
+        else
+            reader.emplace(*p.spec->data, resolver, false, std::string(), p.spec->type);
+        p.component->VisitFields(*reader);
+        if (reader->failed()) Debug::LogError(p.tree->file() + ": " + p.spec->jsonPath + ": " + reader->error());
     }
     return roots;
 }
