@@ -3,6 +3,8 @@
 // phone-like core budget:
 //   LP_NUM_THREADS=2 build/benchmarks --benchmark_filter=RenderStartRoom
 // GEARKEEP_ROOM_RENDER_SNAPSHOT=out/room88.png also writes the last frame drawn.
+// The player stands still, so on the CPU rasterizer each frame starts from the kept picture of the still
+// scene (scene_kept 1); GEARKEEP_KEEP_SCENE=off draws every frame whole, as while the camera moves.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
