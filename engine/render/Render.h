@@ -1,9 +1,10 @@
 // The render module in one include, its installation and its frame hook.
 //
 // Frame order: the render system (an EngineSystem of Order RenderSystem::kOrder) draws the 3D scene in
-// OnRender into the display's view framebuffer: clear to the camera's background colour, opaque
-// objects (instanced by mesh and material, static batches as one call each), lines, then transparent
-// objects back to front. It never presents; the app calls Display::Present() after Engine::Step.
+// OnRender into the display's view framebuffer: clear to the camera's background colour (or, in a
+// still frame, restore the kept picture of what stands still: SetSceneKeeping), opaque objects
+// (instanced by mesh and material, static batches as one call each), lines, then transparent objects
+// back to front. It never presents; the app calls Display::Present() after Engine::Step.
 //
 // Overlay pass: a system with a higher Order (the UI) runs its OnRender right after and finds the view
 // framebuffer bound with a viewport covering Display::ViewSize(). It must set its own GL state (blend,
