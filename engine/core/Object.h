@@ -8,19 +8,28 @@
 // (end of frame), which empties every Ref that points at it.
 class Object {
 public:
-    Object() : _life(std::make_shared<char>(0)) {}
+    Object() = default;
     virtual ~Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    bool IsAlive() const { return static_cast<bool>(_life); }
-    std::weak_ptr<char> LifeToken() const { return _life; }
+    bool IsAlive() const { return _alive; }
+    // Made at the first ask: most transforms and many objects are never referred to by a Ref, and a
+    // room's build made a token for each of them. Once the object is destroyed, the token is empty.
+    std::weak_ptr<char> LifeToken() const {
+        if (_alive && !_life) _life = std::make_shared<char>(0);
+        return _life;
+    }
 
 protected:
-    void ReleaseLife() { _life.reset(); }
+    void ReleaseLife() {
+        _alive = false;
+        _life.reset();
+    }
 
 private:
-    std::shared_ptr<char> _life;
+    bool _alive = true;
+    mutable std::shared_ptr<char> _life;
 };
 
 // A weak reference: reads as empty once the target is destroyed. Test it before use:
