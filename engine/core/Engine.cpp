@@ -359,17 +359,29 @@ Vector3 Transform::localEulerAngles() const { return Rotation::ToEuler(_localRot
 void Transform::SetLocalEulerAngles(const Vector3& d) { SetLocalRotation(Rotation::Euler(d)); }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
+    uint64_t version = 0;
+    return WorldMatrix(version);
+}
+
+const Matrix4x4& Transform::WorldMatrix(uint64_t& chainVersion) const {
     // Kept until something up the chain changes: a room's walls and props stand still, and their
     // matrices are asked for by the renderer, physics and the occluder fader, each through every parent.
-    const uint64_t now = version();
-    if (now == _worldVersion) return _world;
+    // The chain is walked once, handing each level's version() (the newest change above it) down.
+    const Matrix4x4* parentWorld = nullptr;
+    chainVersion = _version;
+    if (_parent) {
+        uint64_t parentVersion = 0;
+        parentWorld = &_parent->WorldMatrix(parentVersion);
+        chainVersion = std::max(chainVersion, parentVersion);
+    }
+    if (chainVersion == _worldVersion) return _world;
     // translate × rotate × scale written out: the rotation's columns scaled, the position as the last
     // column. The same values as the three products, at a fraction of the cost.
     glm::mat3 r = glm::mat3_cast(_localRotation);
     Matrix4x4 local(Vector4(r[0] * _localScale.x, 0.0f), Vector4(r[1] * _localScale.y, 0.0f), Vector4(r[2] * _localScale.z, 0.0f),
                     Vector4(_localPosition, 1.0f));
-    _world = _parent ? _parent->localToWorldMatrix() * local : local;
-    _worldVersion = now;
+    _world = parentWorld ? *parentWorld * local : local;
+    _worldVersion = chainVersion;
     return _world;
 }
 Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }

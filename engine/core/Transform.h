@@ -76,6 +76,8 @@ private:
     friend class SceneRuntime;
     void Touch();
     void DetachFromParent();
+    // The kept world matrix, worked out again where the chain changed; `chainVersion` gets version().
+    const Matrix4x4& WorldMatrix(uint64_t& chainVersion) const;
 
     Vector3 _localPosition{0, 0, 0};
     Quaternion _localRotation{1, 0, 0, 0};
